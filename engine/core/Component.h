@@ -1,0 +1,80 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+
+// A piece of behaviour or data attached to a GameObject. Hooks run in the usual order:
+// Awake (on creation or first activation), OnEnable, Start (once, before the first FixedUpdate
+// or Update, never in the frame the component was created by running code), FixedUpdate,
+// Update, LateUpdate, OnDisable, OnDestroy; contact and trigger hooks after each physics step.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return _gameObject; }
+    Transform* transform() const;
+    const std::string& name() const override;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent() const;
+
+    // Hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnApplicationPause(bool) {}
+
+    // False for pure data components (Transform) that take no part in the frame loop.
+    virtual bool ReceivesFrameHooks() const { return true; }
+
+    bool hasStarted() const { return _started; }
+    bool hasAwoken() const { return _awoken; }
+
+protected:
+    Scene* OwningScene() const override;
+    void DestroyNow() override;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enableDelivered = false;  // OnEnable ran and OnDisable has not
+    bool _startQueued = false;
+    bool _destroyHooksRun = false;
+    size_t _sceneIndex = 0;
+};
+
+// Behaviours are components with an enabled flag; every component here has one.
+using Behaviour = Component;
+using MonoBehaviour = Component;
+
+}  // namespace Engine
+

@@ -1,0 +1,136 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+// Owns the game objects of a running world and drives the frame loop. One scene is active at a
+// time; constructing a scene makes it active when none is, and it resets Time.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    static Scene* Active() { return _active; }
+    void MakeActive() { _active = this; }
+
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr, bool active = true);
+
+    // One frame of unscaled length dt (seconds).
+    void Tick(float dt);
+    // Runs frames of fixed length until `seconds` of unscaled time have passed.
+    void Advance(float seconds, float frameDt = 1.0f / 60.0f);
+    void RunFrames(int frames, float frameDt = 1.0f / 60.0f);
+
+    const std::vector<Transform*>& rootTransforms() const { return _roots; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    // Path of names from a root, "Canvas/Panel/Button".
+    GameObject* Find(const std::string& path) const;
+    // Pre-order search for the first object with this name.
+    GameObject* FindByName(const std::string& name) const;
+
+    // Components of type T on active objects (or all, with includeInactive), creation order.
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : _components) {
+            if (!c || c->IsDestroyPending()) continue;
+            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : _components) {
+            if (!c || c->IsDestroyPending()) continue;
+            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+
+    // Systems: one instance of each type, created on first use.
+    template <typename T>
+    T& System() {
+        if (T* s = FindSystem<T>()) return *s;
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        raw->_scene = this;
+        _systems.push_back({std::type_index(typeid(T)), std::move(owned)});
+        return *raw;
+    }
+    template <typename T>
+    T* FindSystem() const {
+        for (auto& [type, sys] : _systems)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+        return nullptr;
+    }
+
+    void SendApplicationPause(bool paused);
+
+    // Destroys every object now (hooks included); systems stay.
+    void Clear();
+    size_t objectCount() const;
+
+    // Runs a hook, logging an escaping exception instead of ending the frame.
+    template <typename F>
+    static void SafeCall(F&& f);
+
+private:
+    friend class Object;
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+    void QueueDestroy(Object* object);
+    void QueueStart(Component* c);
+    void Register(GameObject* go);
+    void Register(Component* c);
+    void Unregister(GameObject* go);
+    void Unregister(Component* c);
+    void RunStartQueue();
+    void RunFixedStep(float dt);
+    void ProcessDestroyQueue();
+    void Compact();
+    template <typename F>
+    void ForEachLive(F&& f);
+
+    static inline Scene* _active = nullptr;
+    std::vector<Transform*> _roots;
+    std::vector<GameObject*> _objects;      // owned; null where destroyed until compaction
+    std::vector<Component*> _components;    // not owned; null where destroyed
+    std::vector<ObjectRef<Component>> _startQueue;
+    std::vector<int64_t> _startQueueFrame;
+    std::vector<ObjectRef<Object>> _destroyQueue;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
+    double _fixedAccumulator = 0.0;
+    int _iterating = 0;
+    bool _holes = false;
+};
+
+}  // namespace Engine
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+template <typename F>
+void Scene::SafeCall(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    } catch (...) {
+        Log::Write(LogLevel::Exception, "exception: (not a std::exception)");
+    }
+}
+}  // namespace Engine
