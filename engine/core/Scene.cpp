@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -151,6 +152,7 @@ void Scene::Tick(float dt) {
     Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * std::max(0.0f, Time::timeScale);
     Time::time += Time::deltaTime;
 
+    MainThread::Drain();
     for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnFrameBegin(); });
     RunStartQueue();
 

@@ -1,0 +1,18 @@
+#pragma once
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace Engine {
+
+// Work posted from any thread; the running scene runs it on the main thread at the start of
+// its next frame.
+class MainThread {
+public:
+    static void Post(std::function<void()> work);
+    // Runs what was posted so far. Called by Scene::Tick.
+    static void Drain();
+    static size_t pendingCount();
+};
+
+}  // namespace Engine
