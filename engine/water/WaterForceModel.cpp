@@ -1,0 +1,141 @@
+#include "engine/water/WaterForceModel.h"
+
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+struct Accumulator {
+    const WaterForceSettings& s;
+    const WaterBodyState& body;
+    WaterForceResult& r;
+    glm::vec3 areaCentroid{0.0f};  // area-weighted, of the current triangle's submerged part
+    float area = 0.0f;
+
+    void Add(const glm::vec3& at, const glm::vec3& f) {
+        r.force += f;
+        r.torque += glm::cross(at - body.centerOfMass, f);
+    }
+
+    // One fully submerged piece of a triangle with outward unit normal n; depths >= 0.
+    void Piece(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float d0, float d1, float d2,
+               const glm::vec3& n) {
+        const float a = 0.5f * glm::length(glm::cross(p1 - p0, p2 - p0));
+        if (a <= 0.0f) return;
+        const glm::vec3 c = (p0 + p1 + p2) * (1.0f / 3.0f);
+        area += a;
+        areaCentroid += c * a;
+        const float sumD = d0 + d1 + d2;
+        if (sumD > 0.0f) {
+            // Pressure is linear in depth: the integral of depth over the piece is a * mean depth,
+            // and the first moment gives the centre of pressure in closed form.
+            const float depthIntegral = a * sumD * (1.0f / 3.0f);
+            const glm::vec3 cop = (p0 * d0 + p1 * d1 + p2 * d2 + (p0 + p1 + p2) * sumD) / (4.0f * sumD);
+            const glm::vec3 f = n * (-s.fluidDensity * s.gravity * depthIntegral);
+            r.buoyancy += f;
+            r.submergedVolume -= depthIntegral * n.y;
+            Add(cop, f);
+        }
+        const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c - body.centerOfMass);
+        const float vn = glm::dot(v, n);
+        const float speed = glm::length(v);
+        const float drag = s.fluidDensity * a * (s.linearDragCoefficient * vn + s.quadraticDragCoefficient * speed * vn);
+        if (vn > 0.0f)
+            Add(c, -drag * n);
+        else if (vn < 0.0f)
+            Add(c, -s.suctionForceCoefficient * drag * n);
+        if (s.skinFrictionCoefficient != 0.0f) {
+            const glm::vec3 vt = v - vn * n;
+            Add(c, vt * (-s.fluidDensity * a * s.skinFrictionCoefficient * glm::length(vt)));
+        }
+    }
+};
+
+glm::vec3 Cut(const glm::vec3& a, const glm::vec3& b, float da, float db) { return a + (b - a) * (da / (da - db)); }
+
+}  // namespace
+
+WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, const WaterBodyState& body,
+                                          std::span<const glm::vec3> vertices, std::span<const float> depths,
+                                          std::span<const uint32_t> indices, std::span<float> submergedAreas,
+                                          float dt) {
+    WaterForceResult r;
+    Accumulator acc{settings, body, r};
+    glm::vec3 slam(0.0f);
+    glm::vec3 slamTorque(0.0f);
+    for (float d : depths)
+        if (d >= 0.0f) {
+            r.touching = true;
+            break;
+        }
+    if (!r.touching) {
+        for (float& a : submergedAreas) a = 0.0f;
+        return r;
+    }
+
+    const size_t triangles = indices.size() / 3;
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t i[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        const float d[3] = {depths[i[0]], depths[i[1]], depths[i[2]]};
+        float& previousArea = submergedAreas[t];
+        if (d[0] <= 0.0f && d[1] <= 0.0f && d[2] <= 0.0f) {
+            previousArea = 0.0f;
+            continue;
+        }
+        const glm::vec3 p[3] = {vertices[i[0]], vertices[i[1]], vertices[i[2]]};
+        const glm::vec3 cr = glm::cross(p[1] - p[0], p[2] - p[0]);
+        const float twiceArea = glm::length(cr);
+        if (twiceArea <= 0.0f) continue;
+        const glm::vec3 n = cr / twiceArea;
+        acc.area = 0.0f;
+        acc.areaCentroid = glm::vec3(0.0f);
+
+        const int below = (d[0] > 0.0f) + (d[1] > 0.0f) + (d[2] > 0.0f);
+        if (d[0] >= 0.0f && d[1] >= 0.0f && d[2] >= 0.0f) {
+            acc.Piece(p[0], p[1], p[2], d[0], d[1], d[2], n);
+        } else if (below == 1) {
+            // Rotate the corners (keeping the winding) so that the one under water comes first.
+            const int k = d[0] > 0.0f ? 0 : d[1] > 0.0f ? 1 : 2;
+            const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+            acc.Piece(p[k], Cut(p[k], p[k1], d[k], d[k1]), Cut(p[k], p[k2], d[k], d[k2]), d[k], 0.0f, 0.0f, n);
+        } else {
+            // Two under water: the dry corner comes last and the wet part is a quad.
+            const int k = d[0] <= 0.0f ? 0 : d[1] <= 0.0f ? 1 : 2;
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            const glm::vec3 pb = Cut(p[b], p[k], d[b], d[k]);
+            const glm::vec3 pa = Cut(p[a], p[k], d[a], d[k]);
+            acc.Piece(p[a], p[b], pb, d[a], d[b], 0.0f, n);
+            acc.Piece(p[a], pb, pa, d[a], 0.0f, 0.0f, n);
+        }
+
+        r.submergedArea += acc.area;
+        if (settings.slamForceCoefficient != 0.0f && acc.area > previousArea && dt > 0.0f) {
+            const glm::vec3 c = acc.areaCentroid / acc.area;
+            const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c - body.centerOfMass);
+            const float vn = glm::dot(v, n);
+            if (vn > 0.0f) {
+                const float impulse = settings.slamForceCoefficient * settings.fluidDensity * vn *
+                                      (acc.area - previousArea) * std::sqrt(0.5f * twiceArea);
+                const glm::vec3 f = n * (-impulse / dt);
+                slam += f;
+                slamTorque += glm::cross(c - body.centerOfMass, f);
+            }
+        }
+        previousArea = acc.area;
+    }
+
+    // A slam can at most stop the body along its own direction, never throw it back.
+    const float slamImpulse = glm::length(slam) * dt;
+    const float momentum = body.mass * glm::length(body.velocity);
+    if (slamImpulse > momentum && slamImpulse > 0.0f) {
+        const float k = momentum / slamImpulse;
+        slam *= k;
+        slamTorque *= k;
+    }
+    r.force += slam;
+    r.torque += slamTorque;
+    return r;
+}
+
+}  // namespace Engine

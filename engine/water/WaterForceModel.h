@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+// Coefficients of the water forces on a body. All drag terms scale with the fluid density.
+struct WaterForceSettings {
+    float fluidDensity = 1000.0f;  // kg/m^3
+    float gravity = 9.81f;         // m/s^2, magnitude
+    // Pressure drag on faces moving into the water: density * area * (linear * vn + quadratic * |v| * vn).
+    float linearDragCoefficient = 0.0f;
+    float quadraticDragCoefficient = 0.0f;
+    // The same law on faces moving out of the water, scaled by this (water sucks the face back).
+    float suctionForceCoefficient = 0.0f;
+    // Impulse of the water set moving when a face plunges in: slam * density * vn * grown area * sqrt(face area).
+    float slamForceCoefficient = 0.0f;
+    // Tangential friction: density * area * skin * |vt| * vt.
+    float skinFrictionCoefficient = 0.0f;
+};
+
+// Where the body is and how it moves, in world space.
+struct WaterBodyState {
+    glm::vec3 centerOfMass{0.0f};
+    glm::vec3 velocity{0.0f};
+    glm::vec3 angularVelocity{0.0f};
+    float mass = 1.0f;
+};
+
+struct WaterForceResult {
+    glm::vec3 force{0.0f};   // total, at the centre of mass
+    glm::vec3 torque{0.0f};  // about the centre of mass
+    glm::vec3 buoyancy{0.0f};
+    float submergedVolume = 0.0f;  // exact for flat water
+    float submergedArea = 0.0f;
+    bool touching = false;  // some vertex at or below the surface
+};
+
+// Integrates water pressure and drag over the submerged part of a triangle mesh. Each triangle
+// is clipped at the surface and the hydrostatic force goes through the exact centre of
+// pressure of the clipped part, so coarse meshes do not tilt. Allocates nothing.
+class WaterForceModel {
+public:
+    // vertices: world space; depths: surface height minus the vertex height, per vertex
+    // (positive below the surface); submergedAreas: one per triangle, the previous step's
+    // submerged area on entry and this step's on return (slamming compares the two).
+    static WaterForceResult Compute(const WaterForceSettings& settings, const WaterBodyState& body,
+                                    std::span<const glm::vec3> vertices, std::span<const float> depths,
+                                    std::span<const uint32_t> indices, std::span<float> submergedAreas, float dt);
+};
+
+}  // namespace Engine
