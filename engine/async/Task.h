@@ -113,6 +113,10 @@ struct PromiseCommon : PromiseBase {
 
 }  // namespace detail
 
+// Compiler note (g++ 12): never co_await a brace-initialised temporary (`co_await Waiter{x}`):
+// that compiler destroys such a temporary twice. Give awaiter types a constructor and write
+// `co_await Waiter(x)`, or name the awaiter first.
+//
 // An asynchronous operation. Coroutines returning Task start at once and run until their first
 // suspension; await one with co_await, or call Forget() to let it run on with nobody waiting.
 // Everything resumes on the main thread at frame boundaries.
@@ -259,6 +263,7 @@ inline Task<void> Task<void>::CompletedTask() { co_return; }
 
 // Binds the running coroutine to an object: it will not resume after that object is destroyed.
 struct BindOwner {
+    explicit BindOwner(const Object* o) : object(o) {}
     const Object* object;
     bool await_ready() const noexcept { return false; }
     template <detail::TaskPromise P>

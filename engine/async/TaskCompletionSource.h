@@ -22,7 +22,10 @@ class TaskCompletionSource {
 public:
     TaskCompletionSource() : _state(std::make_shared<State>()) {}
 
-    Task<T> GetTask() const { return Wait(_state); }
+    Task<T> GetTask() const {
+        std::shared_ptr<State> s = _state;
+        return Wait(std::move(s));
+    }
     bool IsCompleted() const { return _state->done; }
 
     template <typename U = T>
@@ -50,6 +53,7 @@ public:
 
 private:
     struct Awaiter {
+        explicit Awaiter(std::shared_ptr<State> s) : state(std::move(s)) {}
         std::shared_ptr<State> state;
         bool await_ready() const noexcept { return state->done; }
         template <detail::TaskPromise P>
@@ -59,7 +63,7 @@ private:
         void await_resume() const {}
     };
     static Task<T> Wait(std::shared_ptr<State> state) {
-        co_await Awaiter{state};
+        co_await Awaiter(state);
         if (state->error) std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>) co_return std::move(*state->value);
     }
