@@ -1,5 +1,6 @@
 #include "engine/water/WaterForceModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -9,45 +10,51 @@ namespace {
 struct Accumulator {
     const WaterForceSettings& s;
     const WaterBodyState& body;
-    WaterForceResult& r;
+    // Kept here rather than in the result so that they stay in registers.
+    glm::vec3 force{0.0f}, torque{0.0f}, buoyancy{0.0f};
+    float volume = 0.0f;
     glm::vec3 areaCentroid{0.0f};  // area-weighted, of the current triangle's submerged part
     float area = 0.0f;
 
-    void Add(const glm::vec3& at, const glm::vec3& f) {
-        r.force += f;
-        r.torque += glm::cross(at - body.centerOfMass, f);
-    }
-
-    // One fully submerged piece of a triangle with outward unit normal n; depths >= 0.
-    void Piece(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float d0, float d1, float d2,
+    // One fully submerged piece of a triangle with outward unit normal n; depths >= 0. Points
+    // are relative to the centre of mass, so they are also the lever arms.
+    [[gnu::always_inline]] inline void Piece(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float d0, float d1, float d2,
                const glm::vec3& n) {
-        const float a = 0.5f * glm::length(glm::cross(p1 - p0, p2 - p0));
+        // The piece lies in its triangle's plane, so its area needs no square root.
+        const float a = 0.5f * glm::dot(glm::cross(p1 - p0, p2 - p0), n);
         if (a <= 0.0f) return;
-        const glm::vec3 c = (p0 + p1 + p2) * (1.0f / 3.0f);
+        const glm::vec3 sum = p0 + p1 + p2;
+        const glm::vec3 c = sum * (1.0f / 3.0f);
         area += a;
         areaCentroid += c * a;
+
+        // Pressure is linear in depth: the integral of depth over the piece is a * mean depth, and
+        // its first moment gives the centre of pressure in closed form. Hydrostatic pressure
+        // (at the centre of pressure) and pressure drag (at the centroid) both push along n, so
+        // their moments share one cross product.
         const float sumD = d0 + d1 + d2;
-        if (sumD > 0.0f) {
-            // Pressure is linear in depth: the integral of depth over the piece is a * mean depth,
-            // and the first moment gives the centre of pressure in closed form.
-            const float depthIntegral = a * sumD * (1.0f / 3.0f);
-            const glm::vec3 cop = (p0 * d0 + p1 * d1 + p2 * d2 + (p0 + p1 + p2) * sumD) / (4.0f * sumD);
-            const glm::vec3 f = n * (-s.fluidDensity * s.gravity * depthIntegral);
-            r.buoyancy += f;
-            r.submergedVolume -= depthIntegral * n.y;
-            Add(cop, f);
-        }
-        const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c - body.centerOfMass);
+        const float depthIntegral = a * sumD * (1.0f / 3.0f);
+        const float hydro = -s.fluidDensity * s.gravity * depthIntegral;
+        glm::vec3 moment(0.0f);
+        if (sumD > 0.0f) moment = (p0 * d0 + p1 * d1 + p2 * d2 + sum * sumD) * (hydro / (4.0f * sumD));
+        buoyancy += n * hydro;
+        volume -= depthIntegral * n.y;
+
+        const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c);
         const float vn = glm::dot(v, n);
-        const float speed = glm::length(v);
-        const float drag = s.fluidDensity * a * (s.linearDragCoefficient * vn + s.quadraticDragCoefficient * speed * vn);
-        if (vn > 0.0f)
-            Add(c, -drag * n);
-        else if (vn < 0.0f)
-            Add(c, -s.suctionForceCoefficient * drag * n);
+        const float vv = glm::dot(v, v);
+        const float speed = s.quadraticDragCoefficient != 0.0f ? std::sqrt(vv) : 0.0f;
+        float drag = -s.fluidDensity * a * vn * (s.linearDragCoefficient + s.quadraticDragCoefficient * speed);
+        if (vn < 0.0f) drag *= s.suctionForceCoefficient;
+        force += n * (hydro + drag);
+        moment += c * drag;
+        torque += glm::cross(moment, n);
         if (s.skinFrictionCoefficient != 0.0f) {
             const glm::vec3 vt = v - vn * n;
-            Add(c, vt * (-s.fluidDensity * a * s.skinFrictionCoefficient * glm::length(vt)));
+            const float tangential = std::sqrt(std::max(0.0f, vv - vn * vn));
+            const glm::vec3 f = vt * (-s.fluidDensity * a * s.skinFrictionCoefficient * tangential);
+            force += f;
+            torque += glm::cross(c, f);
         }
     }
 };
@@ -61,7 +68,7 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
                                           std::span<const uint32_t> indices, std::span<float> submergedAreas,
                                           float dt) {
     WaterForceResult r;
-    Accumulator acc{settings, body, r};
+    Accumulator acc{settings, body};
     glm::vec3 slam(0.0f);
     glm::vec3 slamTorque(0.0f);
     for (float d : depths)
@@ -74,6 +81,7 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
         return r;
     }
 
+    const glm::vec3 com = body.centerOfMass;
     const size_t triangles = indices.size() / 3;
     for (size_t t = 0; t < triangles; ++t) {
         const uint32_t i[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
@@ -83,7 +91,7 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
             previousArea = 0.0f;
             continue;
         }
-        const glm::vec3 p[3] = {vertices[i[0]], vertices[i[1]], vertices[i[2]]};
+        const glm::vec3 p[3] = {vertices[i[0]] - com, vertices[i[1]] - com, vertices[i[2]] - com};
         const glm::vec3 cr = glm::cross(p[1] - p[0], p[2] - p[0]);
         const float twiceArea = glm::length(cr);
         if (twiceArea <= 0.0f) continue;
@@ -111,15 +119,15 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
 
         r.submergedArea += acc.area;
         if (settings.slamForceCoefficient != 0.0f && acc.area > previousArea && dt > 0.0f) {
-            const glm::vec3 c = acc.areaCentroid / acc.area;
-            const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c - body.centerOfMass);
+            const glm::vec3 c = acc.areaCentroid / acc.area;  // relative to the centre of mass
+            const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c);
             const float vn = glm::dot(v, n);
             if (vn > 0.0f) {
                 const float impulse = settings.slamForceCoefficient * settings.fluidDensity * vn *
                                       (acc.area - previousArea) * std::sqrt(0.5f * twiceArea);
                 const glm::vec3 f = n * (-impulse / dt);
                 slam += f;
-                slamTorque += glm::cross(c - body.centerOfMass, f);
+                slamTorque += glm::cross(c, f);
             }
         }
         previousArea = acc.area;
@@ -133,8 +141,10 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
         slam *= k;
         slamTorque *= k;
     }
-    r.force += slam;
-    r.torque += slamTorque;
+    r.force = acc.force + slam;
+    r.torque = acc.torque + slamTorque;
+    r.buoyancy = acc.buoyancy;
+    r.submergedVolume = acc.volume;
     return r;
 }
 
