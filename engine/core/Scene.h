@@ -17,6 +17,10 @@ namespace Engine {
 class Scene {
 public:
     Scene();
+    // A scene that never becomes active and leaves Time alone: it keeps inactive prototypes
+    // (loaded templates) outside every running world.
+    struct Holding {};
+    explicit Scene(Holding) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
