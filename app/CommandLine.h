@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ondrel::App {
+
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;  // stop after this many frames
+    std::string dataDir;         // empty: the user's data directory
+    std::string contentDir;      // empty: the repository root the game was built from
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was understood
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+// The per-user data directory: $XDG_DATA_HOME/ondrel, else $HOME/.local/share/ondrel, else ./data.
+std::string DefaultDataDir();
+
+}  // namespace Ondrel::App
