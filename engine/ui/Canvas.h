@@ -1,0 +1,30 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+// A screen-space overlay: the root of a UI tree, drawn over the 3D view. Canvases draw in
+// sortOrder, lowest first. Layout units are pixels of the reference resolution; the scale
+// factor blends (logarithmically) between matching the screen's width and its height.
+class Canvas final : public Component {
+public:
+    int sortOrder = 0;
+    // False: one unit is one screen pixel.
+    bool scaleWithScreenSize = true;
+    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    // 0 matches the width, 1 the height, in between blends.
+    float matchWidthOrHeight = 0.5f;
+
+    bool ReceivesFrameHooks() const override { return false; }
+
+    // Screen pixels per canvas unit for the current screen size.
+    float scaleFactor() const;
+    // False for a canvas inside another: it draws as part of the outer one.
+    bool isRootCanvas() const;
+    // The canvas size in units.
+    glm::vec2 size() const;
+};
+
+}  // namespace Engine

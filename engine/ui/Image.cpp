@@ -1,0 +1,61 @@
+#include "engine/ui/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/ui/UiDrawContext.h"
+#include "engine/ui/UiImageId.h"
+
+namespace Engine {
+
+std::shared_ptr<const UiImage> Image::LoadImageFile(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) throw std::runtime_error("image '" + path + "': cannot load: " + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) throw std::runtime_error("image '" + path + "': cannot convert to RGBA: " + SDL_GetError());
+    auto image = std::make_shared<UiImage>();
+    image->width = rgba->w;
+    image->height = rgba->h;
+    image->id = UiImageId::Next();
+    image->version = 1;
+    image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(image->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+void Image::LoadTexture(const std::string& path) { texture = LoadImageFile(path); }
+
+void Image::Draw(UiDrawContext& context) {
+    glm::vec4 r = context.frame.screen;
+    if (preserveAspect && texture && texture->width > 0 && texture->height > 0 && r.z > 0.0f && r.w > 0.0f) {
+        float aspect = static_cast<float>(texture->width) / static_cast<float>(texture->height);
+        if (r.z / r.w > aspect) {
+            float w = r.w * aspect;
+            r.x += (r.z - w) * 0.5f;
+            r.z = w;
+        } else {
+            float h = r.z / aspect;
+            r.y += (r.w - h) * 0.5f;
+            r.w = h;
+        }
+    }
+    UiQuad quad;
+    quad.rect = r;
+    quad.color = color;
+    quad.cornerRadius = cornerRadius * context.frame.pixelsPerUnit.y;
+    quad.image = texture;
+    quad.uv = uv;
+    context.Add(std::move(quad));
+}
+
+}  // namespace Engine

@@ -1,0 +1,141 @@
+#include "engine/ui/UiFont.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+#ifndef ONDREL_UI_FONT_FILE
+#define ONDREL_UI_FONT_FILE ""
+#endif
+
+namespace Engine {
+namespace {
+
+struct FontStore {
+    std::string file;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    bool ready = false;
+    bool reported = false;
+
+    FontStore() {
+        if (const char* env = std::getenv("ONDREL_UI_FONT"); env && *env) file = env;
+        else file = ONDREL_UI_FONT_FILE;
+    }
+    ~FontStore() { CloseAll(); }
+
+    void CloseAll() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        fonts.clear();
+        if (ready) TTF_Quit();
+        ready = false;
+    }
+
+    static std::string BoldFile(const std::string& regular) {
+        auto dot = regular.rfind(".ttf");
+        if (dot == std::string::npos) return regular;
+        return regular.substr(0, dot) + "-Bold.ttf";
+    }
+
+    TTF_Font* Get(int size, bool bold) {
+        if (!ready) {
+            if (TTF_Init() != 0) {
+                if (!reported) Log::Error("ui font: SDL_ttf could not start: {}", TTF_GetError());
+                reported = true;
+                return nullptr;
+            }
+            ready = true;
+        }
+        auto key = std::make_pair(size, bold);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        TTF_Font* font = nullptr;
+        if (bold) font = TTF_OpenFont(BoldFile(file).c_str(), size);
+        if (!font) font = TTF_OpenFont(file.c_str(), size);
+        if (!font && !reported) {
+            Log::Error("ui font: cannot open '{}' at {} px: {}", file, size, TTF_GetError());
+            reported = true;
+        }
+        fonts[key] = font;
+        return font;
+    }
+};
+
+FontStore& Store() {
+    static FontStore store;
+    return store;
+}
+
+}  // namespace
+
+void UiFont::SetFontFile(std::string path) {
+    FontStore& s = Store();
+    for (auto& [key, font] : s.fonts)
+        if (font) TTF_CloseFont(font);
+    s.fonts.clear();
+    s.reported = false;
+    s.file = std::move(path);
+    if (s.file.empty()) s.file = ONDREL_UI_FONT_FILE;
+}
+
+const std::string& UiFont::fontFile() { return Store().file; }
+
+std::shared_ptr<UiImage> UiFont::Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align,
+                                        uint64_t id, uint64_t version) {
+    if (text.empty()) return nullptr;
+    TTF_Font* font = Store().Get(std::max(1, pixelSize), bold);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                           : TTF_WRAPPED_ALIGN_RIGHT);
+    // A wrapped surface is as wide as the wrap width; text that fits on one line gets a tight one.
+    if (wrapWidth > 0 && text.find('\n') == std::string::npos) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w <= wrapWidth) wrapWidth = 0;
+    }
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                          static_cast<Uint32>(std::max(0, wrapWidth)));
+    if (!surface) {
+        Log::Error("ui font: cannot render \"{}\" at {} px: {}", text, pixelSize, TTF_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) {
+        Log::Error("ui font: cannot convert the image of \"{}\": {}", text, SDL_GetError());
+        return nullptr;
+    }
+    auto image = std::make_shared<UiImage>();
+    image->width = rgba->w;
+    image->height = rgba->h;
+    image->id = id;
+    image->version = version;
+    image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(image->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+void UiFont::Measure(const std::string& text, int pixelSize, bool bold, int& width, int& height) {
+    width = height = 0;
+    TTF_Font* font = Store().Get(std::max(1, pixelSize), bold);
+    if (!font) return;
+    if (text.empty()) {
+        height = TTF_FontHeight(font);
+        return;
+    }
+    TTF_SizeUTF8(font, text.c_str(), &width, &height);
+}
+
+}  // namespace Engine

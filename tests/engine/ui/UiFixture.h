@@ -1,0 +1,51 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
+
+// A scene with one canvas at the reference resolution and helpers to hang rectangles under it.
+class UiFixture : public ::testing::Test {
+protected:
+    UiFixture() {
+        Engine::Screen::width = 1920;
+        Engine::Screen::height = 1080;
+        canvas = Canvas("Canvas");
+    }
+    ~UiFixture() override {
+        Engine::Screen::width = 1280;
+        Engine::Screen::height = 720;
+    }
+
+    Engine::Canvas* Canvas(const std::string& name, int sortOrder = 0) {
+        Engine::GameObject* go = scene.CreateGameObject(name);
+        go->AddComponent<Engine::RectTransform>();
+        auto* c = go->AddComponent<Engine::Canvas>();
+        c->sortOrder = sortOrder;
+        return c;
+    }
+
+    // A rectangle of the given size centred at `pos` from its parent's centre.
+    Engine::RectTransform* Rect(const std::string& name, Engine::Component* parent, glm::vec2 size,
+                                glm::vec2 pos = glm::vec2(0.0f)) {
+        Engine::GameObject* go = scene.CreateGameObject(name, parent->transform());
+        auto* r = go->AddComponent<Engine::RectTransform>();
+        r->sizeDelta = size;
+        r->anchoredPosition = pos;
+        return r;
+    }
+
+    Engine::UiDrawList Draw() {
+        Engine::UiDrawList list;
+        Engine::BuildUiDrawList(scene, list);
+        return list;
+    }
+
+    Engine::Scene scene;
+    Engine::Canvas* canvas = nullptr;
+};
