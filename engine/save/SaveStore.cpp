@@ -1,0 +1,387 @@
+#include "engine/save/SaveStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+namespace {
+
+std::unique_ptr<SaveStore>& DefaultStore() {
+    static std::unique_ptr<SaveStore> store;
+    return store;
+}
+
+std::filesystem::path& DefaultDirectory() {
+    static std::filesystem::path dir = ".";
+    return dir;
+}
+
+// One prepared statement, finalized on scope exit.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : _db(db) { _rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return _rc == SQLITE_OK; }
+    std::string error() const { return sqlite3_errmsg(_db); }
+    sqlite3_stmt* get() const { return _stmt; }
+    void BindText(int index, std::string_view text) {
+        sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    int Step() { return sqlite3_step(_stmt); }
+    std::string Text(int column) const {
+        const unsigned char* t = sqlite3_column_text(_stmt, column);
+        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(_stmt, column)))
+                 : std::string();
+    }
+
+private:
+    sqlite3* _db;
+    sqlite3_stmt* _stmt = nullptr;
+    int _rc;
+};
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+}
+
+std::optional<SaveStore::Kind> KindFromName(std::string_view name) {
+    using K = SaveStore::Kind;
+    for (K k : {K::Int, K::Float, K::Bool, K::Text, K::Json})
+        if (SaveStore::KindName(k) == name) return k;
+    return std::nullopt;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Keeps the stored value in text form for kept_aside and messages.
+void BindStoredValue(Statement& st, int index, sqlite3_stmt* from, int column) {
+    sqlite3_bind_value(st.get(), index, sqlite3_column_value(from, column));
+}
+
+constexpr const char* Schema =
+    "CREATE TABLE IF NOT EXISTS entries("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  type TEXT NOT NULL,"
+    "  value,"
+    "  saved_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')));"
+    "CREATE TABLE IF NOT EXISTS kept_aside("
+    "  id INTEGER PRIMARY KEY,"
+    "  key TEXT NOT NULL,"
+    "  type TEXT,"
+    "  value,"
+    "  reason TEXT NOT NULL,"
+    "  kept_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')),"
+    "  UNIQUE(key, type, value));";
+
+}  // namespace
+
+std::string_view SaveStore::KindName(Kind kind) {
+    switch (kind) {
+        case Kind::Int: return "int";
+        case Kind::Float: return "float";
+        case Kind::Bool: return "bool";
+        case Kind::Text: return "text";
+        case Kind::Json: return "json";
+    }
+    return "?";
+}
+
+SaveStore::SaveStore(std::filesystem::path file) : _file(std::move(file)) {
+    std::string error;
+    if (TryOpen(error)) return;
+    Close();
+    std::error_code ec;
+    if (!std::filesystem::exists(_file, ec)) {
+        // Nothing to keep aside: the directory is missing or not writable.
+        _openProblem = fmt::format("save store {}: cannot open: {}", _file.string(), error);
+        Log::Error("{}", _openProblem);
+        return;
+    }
+    KeepFileAside();
+    _openProblem = fmt::format("save store {}: cannot be read ({}); kept aside as {}", _file.string(), error,
+                               _keptAsideFile ? _keptAsideFile->string() : std::string("(rename failed)"));
+    Log::Error("{}", _openProblem);
+    if (!_keptAsideFile) return;  // never write over a file that could not be moved
+    std::string second;
+    if (!TryOpen(second)) {
+        Close();
+        _openProblem += fmt::format("; a new store cannot be made either: {}", second);
+        Log::Error("save store {}: a new store cannot be made: {}", _file.string(), second);
+    }
+}
+
+SaveStore::~SaveStore() { Close(); }
+
+bool SaveStore::TryOpen(std::string& error) {
+    if (sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = _db ? sqlite3_errmsg(_db) : "out of memory";
+        return false;
+    }
+    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_extended_result_codes(_db, 1);
+    if (!Exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)) return false;
+    {
+        Statement check(_db, "PRAGMA quick_check;");
+        if (!check.ok()) {
+            error = check.error();
+            return false;
+        }
+        int rc = check.Step();
+        if (rc != SQLITE_ROW) {
+            error = sqlite3_errmsg(_db);
+            return false;
+        }
+        if (std::string verdict = check.Text(0); verdict != "ok") {
+            error = "integrity check: " + verdict;
+            return false;
+        }
+    }
+    return Exec(_db, Schema, error);
+}
+
+void SaveStore::Close() {
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+}
+
+void SaveStore::KeepFileAside() {
+    const std::string stamp = Timestamp();
+    std::filesystem::path target;
+    for (int n = 0;; ++n) {
+        target = _file.string() + ".corrupt-" + stamp + (n ? "-" + std::to_string(n) : "");
+        std::error_code ec;
+        if (!std::filesystem::exists(target, ec)) break;
+    }
+    std::error_code ec;
+    std::filesystem::rename(_file, target, ec);
+    if (ec) return;
+    _keptAsideFile = target;
+    // The journal files belong to the damaged file; a fresh database must not pick them up.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path side = _file.string() + suffix;
+        if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, target.string() + suffix, ec);
+    }
+}
+
+std::string SaveStore::NotOpenError() const {
+    return _openProblem.empty() ? fmt::format("save store {} is not open", _file.string())
+                                : fmt::format("save store is not open: {}", _openProblem);
+}
+
+SaveStore& SaveStore::Default() {
+    auto& store = DefaultStore();
+    if (!store) {
+        std::error_code ec;
+        std::filesystem::create_directories(DefaultDirectory(), ec);
+        store = std::make_unique<SaveStore>(DefaultDirectory() / FileName);
+    }
+    return *store;
+}
+
+void SaveStore::SetDataDirectory(std::filesystem::path directory) {
+    CloseDefault();
+    DefaultDirectory() = std::move(directory);
+}
+
+const std::filesystem::path& SaveStore::DataDirectory() { return DefaultDirectory(); }
+
+void SaveStore::CloseDefault() { DefaultStore().reset(); }
+
+bool SaveStore::Has(const std::string& key) {
+    if (!_db) return false;
+    Statement st(_db, "SELECT 1 FROM entries WHERE key = ?1;");
+    if (!st.ok()) return false;
+    st.BindText(1, key);
+    return st.Step() == SQLITE_ROW;
+}
+
+bool SaveStore::Delete(const std::string& key) {
+    if (!_db) return false;
+    Statement st(_db, "DELETE FROM entries WHERE key = ?1;");
+    if (!st.ok()) return false;
+    st.BindText(1, key);
+    return st.Step() == SQLITE_DONE && sqlite3_changes(_db) > 0;
+}
+
+std::vector<std::string> SaveStore::Keys() {
+    std::vector<std::string> keys;
+    if (!_db) return keys;
+    Statement st(_db, "SELECT key FROM entries ORDER BY key;");
+    while (st.ok() && st.Step() == SQLITE_ROW) keys.push_back(st.Text(0));
+    return keys;
+}
+
+std::vector<SaveStore::KeptAsideEntry> SaveStore::KeptAside() {
+    std::vector<KeptAsideEntry> out;
+    if (!_db) return out;
+    Statement st(_db, "SELECT key, type, value, reason FROM kept_aside ORDER BY id;");
+    while (st.ok() && st.Step() == SQLITE_ROW) out.push_back({st.Text(0), st.Text(1), st.Text(2), st.Text(3)});
+    return out;
+}
+
+namespace {
+
+// Decodes a row (type, value); empty error when the stored value is what its type says.
+std::string DecodeCell(sqlite3_stmt* st, int typeColumn, int valueColumn, SaveStore::Cell& cell) {
+    const unsigned char* typeText = sqlite3_column_text(st, typeColumn);
+    const std::string type = typeText ? reinterpret_cast<const char*>(typeText) : "";
+    auto kind = KindFromName(type);
+    if (!kind) return fmt::format("has an unknown type '{}'", type);
+    cell.kind = *kind;
+    const int storage = sqlite3_column_type(st, valueColumn);
+    auto wrongStorage = [&] { return fmt::format("is marked {} but the stored data is not of that type", type); };
+    switch (*kind) {
+        case SaveStore::Kind::Int:
+        case SaveStore::Kind::Bool:
+            if (storage != SQLITE_INTEGER) return wrongStorage();
+            cell.i = sqlite3_column_int64(st, valueColumn);
+            if (*kind == SaveStore::Kind::Bool && cell.i != 0 && cell.i != 1) return wrongStorage();
+            return {};
+        case SaveStore::Kind::Float:
+            if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return wrongStorage();
+            cell.d = sqlite3_column_double(st, valueColumn);
+            return {};
+        case SaveStore::Kind::Text:
+        case SaveStore::Kind::Json: {
+            if (storage != SQLITE_TEXT) return wrongStorage();
+            const unsigned char* t = sqlite3_column_text(st, valueColumn);
+            cell.text.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, valueColumn)));
+            if (*kind == SaveStore::Kind::Json && !nlohmann::json::accept(cell.text))
+                return "holds a JSON record that does not parse";
+            return {};
+        }
+    }
+    return "cannot be decoded";
+}
+
+}  // namespace
+
+SaveStore::ReadOutcome SaveStore::ReadEntry(const std::string& key) {
+    ReadOutcome out;
+    if (!_db) {
+        out.error = NotOpenError();
+        return out;
+    }
+    Statement st(_db, "SELECT type, value FROM entries WHERE key = ?1;");
+    if (!st.ok()) {
+        out.error = fmt::format("save store {}: cannot read key '{}': {}", _file.string(), key, st.error());
+        Log::Error("{}", out.error);
+        return out;
+    }
+    st.BindText(1, key);
+    const int rc = st.Step();
+    if (rc == SQLITE_DONE) return out;
+    if (rc != SQLITE_ROW) {
+        out.error = fmt::format("save store {}: cannot read key '{}': {}", _file.string(), key, st.error());
+        Log::Error("{}", out.error);
+        return out;
+    }
+    out.found = true;
+    std::string problem = DecodeCell(st.get(), 0, 1, out.cell);
+    sqlite3_reset(st.get());  // the read ends before Reject writes
+    if (!problem.empty()) {
+        out.found = false;
+        out.error = Reject(key, std::move(problem));
+    }
+    return out;
+}
+
+std::string SaveStore::Reject(const std::string& key, std::string problem) {
+    std::string message = fmt::format("save store {}: key '{}': {}", _file.string(), key, problem);
+    // Copy the row exactly as stored, so that a later save under the key loses nothing.
+    Statement st(_db,
+                 "INSERT OR IGNORE INTO kept_aside(key, type, value, reason) "
+                 "SELECT key, type, value, ?2 FROM entries WHERE key = ?1;");
+    if (st.ok()) {
+        st.BindText(1, key);
+        st.BindText(2, problem);
+    }
+    if (!st.ok() || st.Step() != SQLITE_DONE)
+        message += fmt::format(" (and it could not be kept aside: {})", sqlite3_errmsg(_db));
+    else
+        message += "; the stored value is kept aside in table kept_aside";
+    Log::Error("{}", message);
+    return message;
+}
+
+SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell) {
+    if (!_db) {
+        SaveResult r{NotOpenError()};
+        Log::Error("save store: cannot save key '{}': {}", key, r.error);
+        return r;
+    }
+    std::string error;
+    auto fail = [&](std::string what) {
+        std::string ignored;
+        Exec(_db, "ROLLBACK;", ignored);
+        SaveResult r{fmt::format("save store {}: cannot save key '{}': {}", _file.string(), key, what)};
+        Log::Error("{}", r.error);
+        return r;
+    };
+    if (!Exec(_db, "BEGIN IMMEDIATE;", error)) return fail(error);
+    {
+        // An unreadable old value is kept aside before it is replaced.
+        Statement old(_db, "SELECT type, value FROM entries WHERE key = ?1;");
+        if (!old.ok()) return fail(old.error());
+        old.BindText(1, key);
+        const int rc = old.Step();
+        if (rc == SQLITE_ROW) {
+            Cell previous;
+            if (std::string problem = DecodeCell(old.get(), 0, 1, previous); !problem.empty()) {
+                Statement keep(_db,
+                               "INSERT OR IGNORE INTO kept_aside(key, type, value, reason) VALUES(?1, ?2, ?3, ?4);");
+                if (!keep.ok()) return fail(keep.error());
+                keep.BindText(1, key);
+                BindStoredValue(keep, 2, old.get(), 0);
+                BindStoredValue(keep, 3, old.get(), 1);
+                keep.BindText(4, problem);
+                if (keep.Step() != SQLITE_DONE) return fail(keep.error());
+                Log::Warning("save store {}: key '{}' {}; the old value is kept aside in table kept_aside",
+                             _file.string(), key, problem);
+            }
+        } else if (rc != SQLITE_DONE) {
+            return fail(old.error());
+        }
+    }
+    {
+        Statement put(_db,
+                      "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value, "
+                      "saved_at = excluded.saved_at;");
+        if (!put.ok()) return fail(put.error());
+        put.BindText(1, key);
+        put.BindText(2, KindName(cell.kind));
+        switch (cell.kind) {
+            case Kind::Int:
+            case Kind::Bool: sqlite3_bind_int64(put.get(), 3, cell.i); break;
+            case Kind::Float: sqlite3_bind_double(put.get(), 3, cell.d); break;
+            case Kind::Text:
+            case Kind::Json: put.BindText(3, cell.text); break;
+        }
+        if (put.Step() != SQLITE_DONE) return fail(put.error());
+    }
+    if (!Exec(_db, "COMMIT;", error)) return fail(error);
+    return {};
+}
+
+}  // namespace Engine

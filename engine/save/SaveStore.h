@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/save/LoadResult.h"
+
+struct sqlite3;
+
+namespace Engine {
+
+// Typed values by text key in one SQLite file (WAL, synchronous=FULL). Every save is its own
+// transaction, so a crash or power cut leaves either the old or the new value, never half of one.
+// Supported types: bool, integers, floating point, text, and any type nlohmann::json can convert
+// (records map their fields by name, e.g. with NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE).
+//
+// Nothing that cannot be read back is thrown away: a damaged database file is renamed to
+// "<file>.corrupt-<timestamp>" before a fresh one is made, and an entry that cannot be read (or
+// does not fit the type asked for) is copied into the "kept_aside" table before anything replaces
+// it. Both are reported through the log and the returned error. Main thread only.
+class SaveStore {
+public:
+    static constexpr const char* FileName = "save.db";
+
+    // Opens (or creates) the store file; a damaged file is kept aside and replaced.
+    explicit SaveStore(std::filesystem::path file);
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // The store in the data directory, opened on first use.
+    static SaveStore& Default();
+    // Where Default() keeps its file (the app's --data-dir). Closes the open default store.
+    static void SetDataDirectory(std::filesystem::path directory);
+    static const std::filesystem::path& DataDirectory();
+    // Closes the default store; the next Default() opens it again (tests, shutdown).
+    static void CloseDefault();
+
+    bool IsOpen() const { return _db != nullptr; }
+    const std::filesystem::path& file() const { return _file; }
+    // Set when opening found a damaged file: what was wrong and where the file was moved.
+    const std::string& openProblem() const { return _openProblem; }
+    const std::optional<std::filesystem::path>& keptAsideFile() const { return _keptAsideFile; }
+
+    bool Has(const std::string& key);
+    bool Delete(const std::string& key);
+    std::vector<std::string> Keys();
+
+    template <typename T>
+    SaveResult Save(const std::string& key, const T& value);
+    template <typename T>
+    LoadResult<T> Load(const std::string& key);
+
+    struct KeptAsideEntry {
+        std::string key;
+        std::string type;
+        std::string value;  // as stored, in text form
+        std::string reason;
+    };
+    std::vector<KeptAsideEntry> KeptAside();
+
+    // The stored form of one entry.
+    enum class Kind { Int, Float, Bool, Text, Json };
+    struct Cell {
+        Kind kind = Kind::Int;
+        int64_t i = 0;
+        double d = 0.0;
+        std::string text;
+    };
+    static std::string_view KindName(Kind kind);
+
+private:
+    struct ReadOutcome {
+        bool found = false;
+        std::string error;
+        Cell cell;
+    };
+    SaveResult WriteEntry(const std::string& key, const Cell& cell);
+    ReadOutcome ReadEntry(const std::string& key);
+    // Copies the entry as stored into kept_aside and reports the problem; returns the problem.
+    std::string Reject(const std::string& key, std::string problem);
+    bool TryOpen(std::string& error);
+    void Close();
+    void KeepFileAside();
+    std::string NotOpenError() const;
+
+    std::filesystem::path _file;
+    sqlite3* _db = nullptr;
+    std::string _openProblem;
+    std::optional<std::filesystem::path> _keptAsideFile;
+};
+
+template <typename T>
+SaveResult SaveStore::Save(const std::string& key, const T& value) {
+    Cell cell;
+    if constexpr (std::is_same_v<T, bool>) {
+        cell.kind = Kind::Bool;
+        cell.i = value ? 1 : 0;
+    } else if constexpr (std::is_integral_v<T>) {
+        static_assert(sizeof(T) < 8 || std::is_signed_v<T>, "unsigned 64-bit values do not fit the store");
+        cell.kind = Kind::Int;
+        cell.i = static_cast<int64_t>(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        cell.kind = Kind::Float;
+        cell.d = static_cast<double>(value);
+        if (cell.d != cell.d) return {fmt::format("save store: cannot save key '{}': the value is not a number", key)};
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        cell.kind = Kind::Text;
+        cell.text = std::string(std::string_view(value));
+    } else {
+        cell.kind = Kind::Json;
+        try {
+            cell.text = nlohmann::json(value).dump();
+        } catch (const std::exception& e) {
+            return {fmt::format("save store: cannot write key '{}' as JSON: {}", key, e.what())};
+        }
+    }
+    return WriteEntry(key, cell);
+}
+
+template <typename T>
+LoadResult<T> SaveStore::Load(const std::string& key) {
+    ReadOutcome r = ReadEntry(key);
+    if (!r.error.empty()) return LoadResult<T>::Failure(std::move(r.error));
+    if (!r.found) return LoadResult<T>::Missing();
+    const Cell& c = r.cell;
+    auto mismatch = [&](std::string_view wanted) {
+        return LoadResult<T>::Failure(Reject(
+            key, fmt::format("holds a {} value, not the {} value asked for", KindName(c.kind), wanted)));
+    };
+    if constexpr (std::is_same_v<T, bool>) {
+        if (c.kind != Kind::Bool) return mismatch("bool");
+        return LoadResult<T>::Value(c.i != 0);
+    } else if constexpr (std::is_integral_v<T>) {
+        if (c.kind != Kind::Int) return mismatch("int");
+        if (std::cmp_less(c.i, std::numeric_limits<T>::min()) || std::cmp_greater(c.i, std::numeric_limits<T>::max()))
+            return LoadResult<T>::Failure(Reject(key, fmt::format("holds {}, out of range for the type asked for", c.i)));
+        return LoadResult<T>::Value(static_cast<T>(c.i));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (c.kind == Kind::Int) return LoadResult<T>::Value(static_cast<T>(c.i));
+        if (c.kind != Kind::Float) return mismatch("float");
+        return LoadResult<T>::Value(static_cast<T>(c.d));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (c.kind != Kind::Text) return mismatch("text");
+        return LoadResult<T>::Value(c.text);
+    } else {
+        if (c.kind != Kind::Json) return mismatch("JSON record");
+        try {
+            return LoadResult<T>::Value(nlohmann::json::parse(c.text).template get<T>());
+        } catch (const std::exception& e) {
+            return LoadResult<T>::Failure(Reject(key, fmt::format("the stored record does not fit: {}", e.what())));
+        }
+    }
+}
+
+}  // namespace Engine

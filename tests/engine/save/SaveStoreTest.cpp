@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/save/SaveStore.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LevelEntry {
+    int level = 0;
+    int star = 0;
+    bool operator==(const LevelEntry&) const = default;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(LevelEntry, level, star)
+
+struct Record {
+    int coin = 0;
+    bool guide = true;
+    std::vector<LevelEntry> saveLevels;
+    bool operator==(const Record&) const = default;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Record, coin, guide, saveLevels)
+
+class SaveStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ondrel-save-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        file = dir / SaveStore::FileName;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs SQL on the file behind the store's back, as damage from outside would.
+    void Raw(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+    static std::string ReadFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path dir;
+    fs::path file;
+};
+
+}  // namespace
+
+TEST_F(SaveStoreTest, EveryTypeRoundTripsAcrossReopen) {
+    const Record record{7, false, {{0, 3}, {1, 2}, {4, 1}}};
+    {
+        SaveStore store(file);
+        ASSERT_TRUE(store.IsOpen()) << store.openProblem();
+        EXPECT_TRUE(store.Save("int", -42));
+        EXPECT_TRUE(store.Save("float", 0.1f));
+        EXPECT_TRUE(store.Save("true", true));
+        EXPECT_TRUE(store.Save("false", false));
+        EXPECT_TRUE(store.Save("text", std::string("Level: 3 \u7b2c\u4e09\u5173")));
+        EXPECT_TRUE(store.Save("empty", ""));
+        EXPECT_TRUE(store.Save("record", record));
+        EXPECT_TRUE(store.Save("overwritten", 1));
+        EXPECT_TRUE(store.Save("overwritten", std::string("now text")));
+    }
+    SaveStore store(file);
+    EXPECT_EQ(store.Load<int>("int").value(), -42);
+    EXPECT_EQ(store.Load<float>("float").value(), 0.1f);  // bit-exact through the double column
+    EXPECT_TRUE(store.Load<bool>("true").value());
+    EXPECT_FALSE(store.Load<bool>("false").value());
+    EXPECT_EQ(store.Load<std::string>("text").value(), "Level: 3 \u7b2c\u4e09\u5173");
+    EXPECT_EQ(store.Load<std::string>("empty").value(), "");
+    EXPECT_EQ(store.Load<Record>("record").value(), record);
+    EXPECT_EQ(store.Load<std::string>("overwritten").value(), "now text");
+    // The record is kept field by field, by name.
+    EXPECT_EQ(store.Load<nlohmann::json>("record").value(),
+              nlohmann::json::parse(R"({"coin":7,"guide":false,"saveLevels":[{"level":0,"star":3},{"level":1,"star":2},{"level":4,"star":1}]})"));
+
+    auto missing = store.Load<int>("never saved");
+    EXPECT_TRUE(missing.missing());
+    EXPECT_FALSE(missing.failed());
+    EXPECT_FALSE(store.Has("never saved"));
+    EXPECT_TRUE(store.Has("record"));
+    EXPECT_TRUE(store.KeptAside().empty());
+}
+
+TEST_F(SaveStoreTest, KeyWithQuotesAndSqlIsJustAKey) {
+    SaveStore store(file);
+    const std::vector<std::string> keys = {"x'); DROP TABLE entries; --", "\"Account\" OR 1=1", "a%_*?", "Account"};
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(store.Save(keys[i], static_cast<int>(i)));
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.Load<int>(keys[i]).value(), static_cast<int>(i)) << keys[i];
+    EXPECT_FALSE(store.Has("a"));  // no pattern matching either
+    EXPECT_EQ(store.Keys().size(), keys.size());
+    EXPECT_TRUE(store.Delete(keys[0]));
+    EXPECT_FALSE(store.Has(keys[0]));
+    EXPECT_EQ(store.Load<int>("Account").value(), 3);
+}
+
+TEST_F(SaveStoreTest, UnreadableValuesAreReportedAndKeptAsideBeforeAnyOverwrite) {
+    {
+        SaveStore store(file);
+        ASSERT_TRUE(store.Save("seed", 1));
+    }
+    struct Case {
+        const char* key;
+        const char* type;   // stored type tag
+        const char* value;  // stored data, as damage from outside left it
+        bool asRecord;      // load as a record, else as an int
+        const char* errorMentions;
+    };
+    const std::vector<Case> cases = {
+        {"broken", "json", "{\"coin\": 3,", true, "does not parse"},
+        {"misfit", "json", "{\"coin\":\"lots\"}", true, "does not fit"},
+        {"badint", "int", "seven", false, "not of that type"},
+        {"alien", "blob?", "x", false, "unknown type"},
+        {"words", "text", "hello", false, "holds a text value"},
+    };
+    for (const Case& c : cases)
+        Raw(std::string("INSERT INTO entries(key,type,value) VALUES('") + c.key + "','" + c.type + "','" + c.value + "')");
+    Raw("INSERT INTO entries(key,type,value) VALUES('silent','json','{oops')");
+
+    SaveStore store(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        LogCapture log;
+        const std::string error = c.asRecord ? store.Load<Record>(c.key).error() : store.Load<int>(c.key).error();
+        EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string("'") + c.key + "'"), std::string::npos) << error;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.key));
+        EXPECT_TRUE(store.Has(c.key));  // reported, not removed
+    }
+    EXPECT_TRUE(store.Load<Record>("broken").failed());  // a second failure keeps nothing twice
+    // Saving over a bad value that nobody tried to load keeps it aside too.
+    ASSERT_TRUE(store.Save("silent", 5));
+    ASSERT_TRUE(store.Save("broken", Record{1, true, {}}));
+    EXPECT_EQ(store.Load<Record>("broken").value(), (Record{1, true, {}}));
+
+    auto kept = store.KeptAside();
+    ASSERT_EQ(kept.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(kept[i].key, cases[i].key);
+        EXPECT_EQ(kept[i].value, cases[i].value);
+    }
+    EXPECT_EQ(kept.back().key, "silent");
+    EXPECT_EQ(kept.back().value, "{oops");
+}
+
+TEST_F(SaveStoreTest, DamagedDatabaseFileIsKeptAsideAndReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"not a database", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "this is no database at all"; }},
+        {"damaged pages", [](const fs::path& f) {
+             {
+                 SaveStore store(f);
+                 for (int i = 0; i < 400; ++i) store.Save("key" + std::to_string(i), std::string(200, 'v'));
+             }
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(4 * 4096);  // two whole pages of table data
+             const std::string junk(2 * 4096, '\x5a');
+             io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.damage(file);
+        const std::string damaged = ReadFile(file);
+
+        LogCapture log;
+        SaveStore store(file);
+        ASSERT_TRUE(store.keptAsideFile().has_value()) << store.openProblem();
+        EXPECT_EQ(ReadFile(*store.keptAsideFile()), damaged);
+        EXPECT_NE(store.keptAsideFile()->filename().string().find("save.db.corrupt-"), std::string::npos);
+        EXPECT_NE(store.openProblem().find(store.keptAsideFile()->string()), std::string::npos);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read"));
+        // The fresh store works.
+        EXPECT_FALSE(store.Has("key1"));
+        ASSERT_TRUE(store.Save("after", 9));
+        EXPECT_EQ(store.Load<int>("after").value(), 9);
+    }
+}
+
+TEST_F(SaveStoreTest, StoreThatCannotOpenReportsErrorsInsteadOfCrashing) {
+    std::ofstream(dir / "file") << "x";
+    LogCapture log;
+    SaveStore store(dir / "file" / "save.db");
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_FALSE(store.keptAsideFile().has_value());
+    auto saved = store.Save("k", 1);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.error.find("save.db"), std::string::npos) << saved.error;
+    EXPECT_TRUE(store.Load<int>("k").failed());
+    EXPECT_FALSE(store.Has("k"));
+    EXPECT_EQ(ReadFile(dir / "file"), "x");
+}
+
+TEST_F(SaveStoreTest, KilledWriterLeavesLastCommittedValue) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        SaveStore store(file);
+        for (int i = 1;; ++i) {
+            // A record whose fields must always agree, and a plain counter.
+            if (!store.Save("record", Record{i, i % 2 == 0, {{i, i}}}) || !store.Save("counter", i)) _exit(3);
+            if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+        }
+    }
+    close(pipeFds[1]);
+    int last = 0;
+    for (int n = 0; n < 60; ++n) ASSERT_EQ(read(pipeFds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    SaveStore store(file);
+    ASSERT_TRUE(store.IsOpen());
+    EXPECT_TRUE(store.openProblem().empty()) << store.openProblem();
+    const int counter = store.Load<int>("counter").value();
+    EXPECT_GE(counter, last);  // every reported save survived
+    auto record = store.Load<Record>("record");
+    ASSERT_TRUE(record.has_value()) << record.error();
+    EXPECT_TRUE(record->coin == counter || record->coin == counter + 1);
+    EXPECT_EQ(record->guide, record->coin % 2 == 0);
+    EXPECT_EQ(record->saveLevels, (std::vector<LevelEntry>{{record->coin, record->coin}}));
+    EXPECT_TRUE(store.KeptAside().empty());
+}
