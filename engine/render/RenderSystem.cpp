@@ -1,0 +1,59 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/Window.h"
+
+namespace Engine {
+
+RenderSystem::RenderSystem() = default;
+
+RenderSystem::~RenderSystem() { ReleaseIfContextGone(); }
+
+void RenderSystem::ReleaseIfContextGone() {
+    if (Window::Current() && Window::ContextSerial() == _serial) return;
+    // The context that owned these GL objects is gone and took them with it.
+    (void)_sceneRenderer.release();
+    (void)_uiRenderer.release();
+}
+
+const RenderStats& RenderSystem::stats() const { return _sceneRenderer ? _sceneRenderer->stats() : _noStats; }
+
+void RenderSystem::OnRender() {
+    if (enabled && Window::Current()) Render();
+}
+
+void RenderSystem::Render() {
+    ReleaseIfContextGone();
+    if (!Window::Current()) return;
+    if (!_sceneRenderer) {
+        _sceneRenderer = std::make_unique<SceneRenderer>();
+        _uiRenderer = std::make_unique<UiRenderer>();
+        _serial = Window::ContextSerial();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width, Screen::height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : scene().FindObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    _sceneRenderer->Render(scene(), cameras, Time::time, Time::unscaledTime);
+
+    _ui.quads.clear();
+    if (_uiSource) _uiSource(scene(), _ui);
+    if (!_ui.quads.empty()) _uiRenderer->Draw(_ui, Screen::width, Screen::height);
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace Engine {
+
+class UiRenderer;
+
+// Draws the scene in the render stage of every frame while a Window is open: every enabled
+// camera by depth (each with the renderers on the layers of its culling mask), then the UI
+// over the whole screen. Without a window it does nothing, so headless runs pay nothing.
+class RenderSystem final : public SceneSystem {
+public:
+    using UiSource = std::function<void(Scene&, UiDrawList&)>;
+
+    RenderSystem();
+    ~RenderSystem() override;
+
+    bool enabled = true;
+
+    // Fills the UI draw list each frame (the UI layer's BuildUiDrawList); none draws no UI.
+    void SetUiSource(UiSource source) { _uiSource = std::move(source); }
+
+    void OnRender() override;
+    // Draws one frame into the current window now.
+    void Render();
+
+    const RenderStats& stats() const;
+    const UiDrawList& uiDrawList() const { return _ui; }
+
+private:
+    void ReleaseIfContextGone();
+
+    std::unique_ptr<SceneRenderer> _sceneRenderer;
+    std::unique_ptr<UiRenderer> _uiRenderer;
+    UiSource _uiSource;
+    UiDrawList _ui;
+    uint64_t _serial = 0;
+    RenderStats _noStats;
+};
+
+}  // namespace Engine

@@ -1,0 +1,341 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HighlightEffect.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/WaterRenderer.h"
+
+namespace Engine {
+
+namespace {
+
+glm::vec3 Linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+
+// A box of 1 x 1 x 1 whose sides are cut into columns along X, so that the wavy top edge
+// of the front face follows the surface.
+MeshData WaterBox() {
+    MeshData m;
+    const int columns = 64, rows = 4;
+    const float h = 0.5f;
+    auto x = [&](int i) { return -h + static_cast<float>(i) / static_cast<float>(columns); };
+    auto z = [&](int j) { return -h + static_cast<float>(j) / static_cast<float>(rows); };
+    for (int i = 0; i < columns; ++i) {
+        m.Quad({x(i), -h, -h}, {x(i), h, -h}, {x(i + 1), h, -h}, {x(i + 1), -h, -h});  // front, facing -Z
+        m.Quad({x(i + 1), -h, h}, {x(i + 1), h, h}, {x(i), h, h}, {x(i), -h, h});      // back
+        for (int j = 0; j < rows; ++j) m.Quad({x(i), h, z(j)}, {x(i), h, z(j + 1)}, {x(i + 1), h, z(j + 1)}, {x(i + 1), h, z(j)});
+    }
+    for (int j = 0; j < rows; ++j) {
+        m.Quad({-h, -h, z(j + 1)}, {-h, h, z(j + 1)}, {-h, h, z(j)}, {-h, -h, z(j)});
+        m.Quad({h, -h, z(j)}, {h, h, z(j)}, {h, h, z(j + 1)}, {h, -h, z(j + 1)});
+    }
+    m.Quad({-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
+    m.ComputeBounds();
+    return m;
+}
+
+// Triangles are wound so that cross(b - a, c - a) points outwards; drawn through a left-handed
+// view they turn clockwise on screen. A mirroring transform turns them back.
+void FrontFaceFor(const glm::mat4& model) {
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer()
+    : _lit("lit", Shaders::LitVertex, Shaders::LitFragment),
+      _shadow("shadow", Shaders::ShadowVertex, Shaders::ShadowFragment),
+      _flat("outline", Shaders::ShadowVertex, Shaders::FlatFragment),
+      _water("water", Shaders::WaterVertex, Shaders::WaterFragment),
+      _waterMesh(std::make_unique<GpuMesh>(WaterBox())) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+GpuMesh& SceneRenderer::MeshFor(const std::shared_ptr<const MeshData>& data) {
+    MeshEntry& e = _meshes[data.get()];
+    if (!e.gpu) {
+        e.data = data;
+        e.gpu = std::make_unique<GpuMesh>(*data);
+    }
+    e.lastUsed = _frame;
+    return *e.gpu;
+}
+
+void SceneRenderer::Gather(Scene& scene) {
+    _items.clear();
+    _waters.clear();
+    _systems.clear();
+    _lights = scene.FindObjectsOfType<Light>();
+    std::unordered_map<const MeshRenderer*, const HighlightEffect*> highlighted;
+    for (HighlightEffect* h : scene.FindObjectsOfType<HighlightEffect>())
+        if (h->isActiveAndEnabled() && h->IsHighlighted())
+            for (MeshRenderer* r : h->gameObject()->GetComponentsInChildren<MeshRenderer>()) highlighted.emplace(r, h);
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        auto it = highlighted.find(r);
+        _items.push_back({r, &MeshFor(r->meshData()), r->transform()->localToWorldMatrix(), it == highlighted.end() ? nullptr : it->second});
+    }
+    for (WaterRenderer* w : scene.FindObjectsOfType<WaterRenderer>())
+        if (w->isActiveAndEnabled()) _waters.push_back(w);
+    for (ParticleSystem* p : scene.FindObjectsOfType<ParticleSystem>())
+        if (p->isActiveAndEnabled() && p->particleCount() > 0) _systems.push_back(p);
+    // Meshes nobody drew for a while (custom meshes of destroyed objects) are let go.
+    std::erase_if(_meshes, [&](const auto& kv) { return _frame - kv.second.lastUsed > 600; });
+}
+
+void SceneRenderer::ShadowPass() {
+    _shadowsOn = false;
+    Light* light = nullptr;
+    for (Light* l : _lights)
+        if (l->isActiveAndEnabled()) {
+            light = l;
+            break;
+        }
+    if (!light || !light->shadows) return;
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    int casters = 0;
+    for (const Item& item : _items) {
+        if (!item.renderer->castShadows) continue;
+        auto [a, b] = item.renderer->WorldBounds();
+        lo = glm::min(lo, a);
+        hi = glm::max(hi, b);
+        ++casters;
+    }
+    for (WaterRenderer* w : _waters) {
+        // Water receives shadows on its bed only through what lies in it; include it so the map covers it.
+        const glm::vec3 half = w->size * w->transform()->lossyScale() * 0.5f;
+        lo = glm::min(lo, w->transform()->position() - half);
+        hi = glm::max(hi, w->transform()->position() + half);
+    }
+    if (casters == 0) return;
+    const glm::vec3 centre = (lo + hi) * 0.5f, reach(RenderSettings::shadowDistance * 0.5f);
+    lo = glm::max(lo, centre - reach);
+    hi = glm::min(hi, centre + reach);
+    const int res = std::clamp(RenderSettings::shadowResolution, 256, 4096);
+    if (!_shadowMap || _shadowMap->size() != res) _shadowMap = std::make_unique<ShadowMap>(res);
+    _lightViewProj = ShadowMap::FitLight(light->direction(), lo, hi);
+    _shadowMap->BeginPass();
+    _shadow.Use();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const Item& item : _items) {
+        if (!item.renderer->castShadows) continue;
+        _shadow.Set("uMVP", _lightViewProj * item.model);
+        item.mesh->Draw();
+        ++_stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    _stats.shadowCasters = casters;
+    _shadowsOn = true;
+}
+
+void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds) {
+    ++_frame;
+    _unscaled = unscaledSeconds;
+    _stats = {};
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    Gather(scene);
+    ShadowPass();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+
+    // Per-frame light and ambient, shared by every camera.
+    Light* light = nullptr;
+    for (Light* l : _lights)
+        if (l->isActiveAndEnabled()) {
+            light = l;
+            break;
+        }
+    _lit.Use();
+    const glm::vec3 lightDir = light ? light->direction() : glm::vec3(0, -1, 0);
+    const glm::vec3 lightColor = light ? Linear(light->color) * light->intensity : glm::vec3(0.0f);
+    _lit.Set("uLightDir", lightDir);
+    _lit.Set("uLightColor", lightColor);
+    _lit.Set("uShadowStrength", light ? light->shadowStrength : 0.0f);
+    _lit.Set("uShadowBias", light ? light->shadowBias : 0.0f);
+    _lit.Set("uLightViewProj", _lightViewProj);
+    _lit.Set("uAmbSky", Linear(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity);
+    _lit.Set("uAmbGround", Linear(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity);
+    _lit.Set("uRim", RenderSettings::rimStrength);
+    _lit.Set("uShadowMap", 0);
+    if (_shadowMap) _lit.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(_shadowMap->size())));
+    _water.Use();
+    _water.Set("uLightDir", lightDir);
+    _water.Set("uLightColor", light ? light->color * light->intensity : glm::vec3(0.0f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap ? _shadowMap->texture() : 0);
+
+    for (Camera* camera : cameras) {
+        DrawCamera(*camera, seconds);
+        ++_stats.cameras;
+    }
+    for (ParticleSystem* p : _systems) _stats.particles += static_cast<int>(p->particleCount());
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
+    const glm::ivec4 r = camera.pixelRect();
+    glViewport(r.x, r.y, r.z, r.w);
+    glScissor(r.x, r.y, r.z, r.w);
+    glEnable(GL_SCISSOR_TEST);
+    const glm::mat4 view = camera.worldToCameraMatrix();
+    const glm::mat4 viewProj = camera.projectionMatrix() * view;
+    _currentViewProj = viewProj;
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            _sky.Draw(viewProj, camera.orthographic);
+            ++_stats.drawCalls;
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    const glm::vec3 camPos = camera.transform()->position(), camFwd = camera.transform()->forward();
+    _lit.Use();
+    _lit.Set("uViewProj", viewProj);
+    _lit.Set("uCamPos", camPos);
+    _lit.Set("uCamForward", camFwd);
+    _lit.Set("uOrtho", camera.orthographic ? 1 : 0);
+    _flat.Use();
+    _water.Use();
+    _water.Set("uViewProj", viewProj);
+    _water.Set("uCamPos", camPos);
+    _water.Set("uCamForward", camFwd);
+    _water.Set("uOrtho", camera.orthographic ? 1 : 0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    // Opaque, then outlines of highlighted objects, then see-through surfaces far to near.
+    struct Clear {
+        float depth;
+        const Item* item;
+        WaterRenderer* water;
+    };
+    std::vector<Clear> seeThrough;
+    _lit.Use();
+    for (const Item& item : _items) {
+        if (!camera.cullingMask.Contains(item.renderer->gameObject()->layer())) continue;
+        if (item.renderer->material.transparent()) {
+            seeThrough.push_back({glm::dot(glm::vec3(item.model[3]) - camPos, camFwd), &item, nullptr});
+            continue;
+        }
+        DrawLit(item);
+    }
+    bool outlines = false;
+    for (const Item& item : _items) {
+        if (!item.highlight || !item.highlight->outline) continue;
+        if (!camera.cullingMask.Contains(item.renderer->gameObject()->layer())) continue;
+        if (!outlines) {
+            _flat.Use();
+            _flat.Set("uColor", glm::vec4(item.highlight->color, 1.0f));
+            glCullFace(GL_FRONT);
+            outlines = true;
+        }
+        DrawOutline(item);
+    }
+    if (outlines) glCullFace(GL_BACK);
+
+    for (WaterRenderer* w : _waters)
+        if (camera.cullingMask.Contains(w->gameObject()->layer()))
+            seeThrough.push_back({glm::dot(w->transform()->position() - camPos, camFwd), nullptr, w});
+    std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Clear& a, const Clear& b) { return a.depth > b.depth; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Clear& c : seeThrough) {
+        if (c.item) {
+            _lit.Use();
+            DrawLit(*c.item);
+        } else {
+            DrawWater(*c.water, seconds);
+        }
+    }
+
+    std::vector<ParticleSystem*> visible;
+    for (ParticleSystem* p : _systems)
+        if (camera.cullingMask.Contains(p->gameObject()->layer())) visible.push_back(p);
+    _particles.Draw(visible, viewProj, view);
+    _stats.drawCalls += static_cast<int>(visible.size());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawLit(const Item& item) {
+    const Material& m = item.renderer->material;
+    _lit.Set("uModel", item.model);
+    _lit.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(item.model))));
+    _lit.Set("uColor", m.color);
+    _lit.Set("uEmissive", m.emissive);
+    _lit.Set("uSmoothness", m.smoothness);
+    _lit.Set("uShadowOn", _shadowsOn && item.renderer->receiveShadows ? 1 : 0);
+    if (item.highlight)
+        _lit.Set("uTint", glm::vec4(item.highlight->color, item.highlight->TintAt(_unscaled)));
+    else
+        _lit.Set("uTint", glm::vec4(0.0f));
+    if (m.transparent()) glDepthMask(GL_FALSE);
+    FrontFaceFor(item.model);
+    item.mesh->Draw();
+    if (m.transparent()) glDepthMask(GL_TRUE);
+    ++_stats.drawCalls;
+}
+
+void SceneRenderer::DrawOutline(const Item& item) {
+    // The mesh grown by the outline width on every side, back faces only: it shows as a rim
+    // around the silhouette.
+    const auto data = item.renderer->meshData();
+    const glm::vec3 extent = glm::max(data->boundsMax - data->boundsMin, glm::vec3(1e-4f));
+    const glm::vec3 centre = (data->boundsMax + data->boundsMin) * 0.5f;
+    const glm::vec3 worldExtent = extent * item.renderer->transform()->lossyScale();
+    const glm::vec3 grow = glm::vec3(1.0f) + 2.0f * item.highlight->outlineWidth / glm::max(glm::abs(worldExtent), glm::vec3(1e-4f));
+    const glm::mat4 model = item.model * glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), grow) *
+                            glm::translate(glm::mat4(1.0f), -centre);
+    _flat.Set("uColor", glm::vec4(item.highlight->color, 1.0f));
+    _flat.Set("uMVP", _currentViewProj * model);
+    FrontFaceFor(model);
+    item.mesh->Draw();
+    ++_stats.drawCalls;
+}
+
+void SceneRenderer::DrawWater(WaterRenderer& w, double seconds) {
+    _water.Use();
+    const glm::mat4 model = w.transform()->localToWorldMatrix() * glm::scale(glm::mat4(1.0f), w.size);
+    _water.Set("uModel", model);
+    _water.Set("uTime", static_cast<float>(seconds));
+    _water.Set("uWave", glm::vec3(w.waveHeight, w.waveLength, w.waveSpeed));
+    _water.Set("uHeight", w.size.y * w.transform()->lossyScale().y);
+    _water.Set("uSurface", w.surfaceColor);
+    _water.Set("uDeep", w.deepColor);
+    _water.Set("uFoam", w.foamColor);
+    glDepthMask(GL_FALSE);
+    FrontFaceFor(model);
+    _waterMesh->Draw();
+    glDepthMask(GL_TRUE);
+    ++_stats.drawCalls;
+}
+
+}  // namespace Engine

@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/ParticleRenderer.h"
+#include "engine/render/ShadowMap.h"
+#include "engine/render/SkyRenderer.h"
+
+namespace Engine {
+
+class Scene;
+class Camera;
+class MeshRenderer;
+class HighlightEffect;
+class Light;
+class ParticleSystem;
+class WaterRenderer;
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int shadowCasters = 0;
+    int particles = 0;
+};
+
+// Draws the 3D world for each camera into the bound framebuffer: the shadow map once per
+// frame, then per camera the sky, opaque meshes, highlight outlines, see-through surfaces
+// (water included) back to front, and particles. Needs a current GL ES 3 context.
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+
+    // Game time drives the water; unscaled time the highlight pulse (it goes on while paused).
+    void Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds);
+    const RenderStats& stats() const { return _stats; }
+
+private:
+    struct MeshEntry {
+        std::shared_ptr<const MeshData> data;  // keeps the key alive
+        std::unique_ptr<GpuMesh> gpu;
+        int64_t lastUsed = 0;
+    };
+    struct Item {
+        MeshRenderer* renderer;
+        GpuMesh* mesh;
+        glm::mat4 model;
+        const HighlightEffect* highlight;
+    };
+    GpuMesh& MeshFor(const std::shared_ptr<const MeshData>& data);
+    void Gather(Scene& scene);
+    void ShadowPass();
+    void DrawCamera(Camera& camera, double seconds);
+    double _unscaled = 0.0;
+    void DrawLit(const Item& item);
+    void DrawOutline(const Item& item);
+    void DrawWater(WaterRenderer& water, double seconds);
+
+    GlProgram _lit, _shadow, _flat, _water;
+    SkyRenderer _sky;
+    ParticleRenderer _particles;
+    std::unique_ptr<ShadowMap> _shadowMap;
+    std::unique_ptr<GpuMesh> _waterMesh;
+    std::unordered_map<const MeshData*, MeshEntry> _meshes;
+    std::vector<Item> _items;
+    std::vector<WaterRenderer*> _waters;
+    std::vector<ParticleSystem*> _systems;
+    std::vector<Light*> _lights;
+    glm::mat4 _lightViewProj{1.0f};
+    glm::mat4 _currentViewProj{1.0f};
+    bool _shadowsOn = false;
+    int64_t _frame = 0;
+    RenderStats _stats;
+};
+
+}  // namespace Engine

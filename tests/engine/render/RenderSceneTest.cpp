@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <SDL_image.h>
+
+#include "RenderTestScene.h"
+#include "engine/core/Time.h"
+#include "engine/render/HighlightEffect.h"
+#include "engine/render/ParticleSystem.h"
+
+using namespace Engine;
+using Engine::Testing::RenderFixture;
+
+namespace {
+
+bool Reddish(glm::ivec4 p) { return p.r > 120 && p.r > p.g + 50 && p.r > p.b + 50; }
+bool Bluish(glm::ivec4 p) { return p.b > p.r + 40; }
+int Brightness(glm::ivec4 p) { return p.r + p.g + p.b; }
+
+class RenderSceneTest : public RenderFixture {};
+
+TEST_F(RenderSceneTest, LitBoxWaterAndSkyLandWhereTheCameraProjectsThem) {
+    Mesh(PrimitiveType::Box, {-3, 0, 0}, {2, 2, 2}, {0.9f, 0.2f, 0.15f, 1});
+    GameObject* water = scene->CreateGameObject("Water");
+    water->transform()->SetPosition({3, -1, 0});
+    water->AddComponent<WaterRenderer>()->size = {4, 2, 2};
+    scene->Tick(1.0f / 60.0f);
+
+    EXPECT_TRUE(Reddish(PixelAt({-3, 0, -1}))) << "box front face";
+    // Water on the right, the box on the left: +X is right on screen.
+    const glm::ivec4 waterPx = PixelAt({3, -1.5f, -1});
+    EXPECT_TRUE(Bluish(waterPx));
+    EXPECT_FALSE(Reddish(PixelAt({3, 0.5f, 0})));
+    // Sky above is bright and blue, and differs from the water.
+    const glm::ivec4 sky = glm::ivec4(window->ReadPixel(320, 350));
+    EXPECT_TRUE(Bluish(sky));
+    EXPECT_GT(Brightness(sky), 400);
+    EXPECT_GT(std::abs(Brightness(sky) - Brightness(waterPx)), 60);
+    // Lit from above: the box's top is brighter than its side facing away from the light.
+    camera->transform()->SetPosition({0, 4, -10});
+    camera->transform()->SetEulerAngles({20, 0, 0});
+    scene->Tick(1.0f / 60.0f);
+    EXPECT_GT(Brightness(PixelAt({-3, 1, 0})), Brightness(PixelAt({-4, 0, -0.2f})));
+    EXPECT_EQ(render->stats().cameras, 1);
+}
+
+TEST_F(RenderSceneTest, ABoxCastsAShadowOnTheGroundBelowIt) {
+    light->transform()->SetEulerAngles({90, 0, 0});  // straight down
+    camera->transform()->SetPosition({0, 6, -10});
+    camera->transform()->SetEulerAngles({30, 0, 0});
+    Mesh(PrimitiveType::Box, {0, -1, 0}, {20, 1, 10}, {0.8f, 0.8f, 0.8f, 1});
+    Mesh(PrimitiveType::Box, {0, 2, 0}, {2, 2, 2}, {0.3f, 0.6f, 0.9f, 1});
+    scene->Tick(1.0f / 60.0f);
+    const int shaded = Brightness(PixelAt({0, -0.5f, -0.5f}));
+    const int open = Brightness(PixelAt({5, -0.5f, -0.5f}));
+    EXPECT_LT(shaded, open - 60) << "shaded " << shaded << " open " << open;
+}
+
+TEST_F(RenderSceneTest, CullingMaskAndCameraDepthDecideWhatIsDrawnOnTop) {
+    Mesh(PrimitiveType::Box, {0, 0, 0}, {3, 3, 3}, {0.9f, 0.2f, 0.15f, 1}, 5);
+    camera->cullingMask = LayerMask::FromLayer(0);
+    scene->Tick(1.0f / 60.0f);
+    EXPECT_FALSE(Reddish(PixelAt({0, 0, -1.5f})));
+
+    // A second camera drawn later sees layer 5 over the first one's sky.
+    GameObject* go = scene->CreateGameObject("Overlay");
+    go->transform()->SetPosition({0, 0, -10});
+    Camera* overlay = go->AddComponent<Camera>();
+    overlay->depth = 1;
+    overlay->clearFlags = CameraClearFlags::DepthOnly;
+    overlay->cullingMask = LayerMask::FromLayer(5);
+    scene->Tick(1.0f / 60.0f);
+    EXPECT_TRUE(Reddish(PixelAt({0, 0, -1.5f})));
+    EXPECT_EQ(render->stats().cameras, 2);
+}
+
+TEST_F(RenderSceneTest, HighlightTintsAndOutlinesOnlyWhileOn) {
+    MeshRenderer* box = Mesh(PrimitiveType::Box, {0, 0, 0}, {2, 2, 2}, {0.85f, 0.85f, 0.85f, 1});
+    auto* effect = box->gameObject()->AddComponent<HighlightEffect>();
+    scene->Tick(1.0f / 60.0f);
+    const glm::ivec4 plain = PixelAt({0, 0, -1});
+    const glm::ivec4 edgeOff = PixelAt({1.02f, 0, 1});
+
+    effect->SetHighlighted(true);
+    scene->Tick(1.0f / 60.0f);
+    const glm::ivec4 tinted = PixelAt({0, 0, -1});
+    EXPECT_GT(tinted.r - tinted.g, plain.r - plain.g + 40);
+    // Just outside the box's right edge: sky before, the outline colour now.
+    EXPECT_FALSE(Reddish(edgeOff));
+    EXPECT_TRUE(Reddish(PixelAt({1.02f, 0, 1})));
+
+    effect->SetHighlighted(false);
+    scene->Tick(1.0f / 60.0f);
+    EXPECT_NEAR(PixelAt({0, 0, -1}).g, plain.g, 3);
+}
+
+TEST_F(RenderSceneTest, ParticlesAreDrawnWhereTheyAre) {
+    ParticleSystem* ps = scene->CreateGameObject("Fx")->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = {0.0f, 0.0f};
+    ps->startSize = {2.0f, 2.0f};
+    ps->startColor = {1.0f, 0.1f, 0.1f, 1.0f};
+    ps->startLifetime = {5.0f, 5.0f};
+    ps->Emit(1);
+    scene->Tick(1.0f / 60.0f);
+    EXPECT_TRUE(Reddish(PixelAt({0, 0, 0})));
+    EXPECT_FALSE(Reddish(PixelAt({1.5f, 1.5f, 0})));  // soft disc: corners stay clear
+    EXPECT_EQ(render->stats().particles, 1);
+}
+
+TEST_F(RenderSceneTest, ScreenshotWritesThePngOrNamesTheFileItCannotWrite) {
+    Mesh(PrimitiveType::Sphere, {0, 0, 0}, {3, 3, 3}, {0.9f, 0.2f, 0.15f, 1});
+    scene->Tick(1.0f / 60.0f);
+    const std::string path = (std::filesystem::temp_directory_path() / "ondrel-render-shot.png").string();
+    window->Screenshot(path);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 640);
+    EXPECT_EQ(loaded->h, 360);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // Image rows run top to bottom: the centre is the sphere, the top row is sky.
+    const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+    const uint8_t* centre = px + 180 * rgba->pitch + 320 * 4;
+    EXPECT_TRUE(Reddish({centre[0], centre[1], centre[2], 255}));
+    EXPECT_TRUE(Bluish({px[0], px[1], px[2], 255}));
+    EXPECT_EQ(px[3], 255);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    std::remove(path.c_str());
+
+    try {
+        window->Screenshot("no-such-dir/deeper/shot.png");
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no-such-dir/deeper/shot.png"), std::string::npos) << e.what();
+    }
+}
+
+TEST(WindowTest, OnScreenWindowWithoutADisplayFailsClearly) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    try {
+        auto w = Window::Open();
+        FAIL() << "a window opened on the dummy driver";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("no display", 0), 0u) << e.what();
+    }
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(Window::Current(), nullptr);
+}
+
+TEST(WindowTest, OffscreenWindowKeepsScreenSizeAndRenderSystemIdlesWithoutIt) {
+    Scene scene;
+    RenderSystem& render = scene.System<RenderSystem>();
+    scene.Tick(0.016f);  // no window: nothing to draw, nothing breaks
+    EXPECT_EQ(render.stats().drawCalls, 0);
+    {
+        WindowOptions o;
+        o.offscreen = true;
+        o.width = 320;
+        o.height = 200;
+        auto w = Window::Open(o);
+        EXPECT_EQ(Screen::width, 320);
+        EXPECT_EQ(Screen::height, 200);
+        scene.CreateGameObject("Cam")->AddComponent<Camera>();
+        scene.Tick(0.016f);
+        EXPECT_EQ(render.stats().cameras, 1);
+        EXPECT_THROW(Window::Open(o), std::runtime_error);
+    }
+    // The window and its context are gone; the next one starts afresh.
+    scene.Tick(0.016f);
+    WindowOptions o;
+    o.offscreen = true;
+    auto w = Window::Open(o);
+    scene.Tick(0.016f);
+    EXPECT_EQ(render.stats().cameras, 1);
+}
+
+}  // namespace
