@@ -40,6 +40,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             needValue(i, a, r.options.dataDir);
         } else if (a == "--content") {
             needValue(i, a, r.options.contentDir);
+        } else if (a == "--script") {
+            needValue(i, a, r.options.script);
         } else if (a == "--help" || a == "-h") {
             r.options.help = true;
         } else if (a == "--version") {
@@ -57,6 +59,8 @@ std::string Usage() {
            "  --frames N          stop after N frames\n"
            "  --data-dir DIR      where progress, settings and logs are kept\n"
            "  --content DIR       root the content keys resolve below (default: the game's own)\n"
+           "  --script FILE       play a scripted session (see docs/scripts.md), then exit:\n"
+           "                      0 when every step passed\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n";
 }

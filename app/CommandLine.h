@@ -10,6 +10,7 @@ struct Options {
     std::optional<long> frames;  // stop after this many frames
     std::string dataDir;         // empty: the user's data directory
     std::string contentDir;      // empty: the repository root the game was built from
+    std::string script;          // scripted input to play, then exit
     bool help = false;
     bool version = false;
 };

@@ -5,10 +5,12 @@
 #include <string>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include <SDL.h>
 
+#include "app/ScriptRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -40,16 +42,44 @@ void ApplyStartSettings() {
     Application::targetFrameRate = 60;
 }
 
-int RunHeadless(Scene& scene, const Options& o) {
-    Application::isHeadless = true;
-    const long frames = o.frames.value_or(0);
-    if (!o.frames) Log::Info("headless run without --frames: running until quit is asked");
-    for (long i = 0; (!o.frames || i < frames) && !Application::quitRequested(); ++i) scene.Tick(kHeadlessFrame);
-    Log::Info("headless run finished after {} frames", Time::frameCount);
-    return 0;
+// A scripted session, when --script was given: the run ends when the script does.
+struct Session {
+    std::optional<ScriptRunner> script;
+    Task<bool> task;
+    bool Running() const { return script && !task.IsCompleted(); }
+    // Exit code for the end of the run.
+    int Finish(long framesRun) {
+        if (!script) return 0;
+        if (!task.IsCompleted()) {
+            std::cout << "script did not finish within " << framesRun << " frames" << std::endl;
+            return 1;
+        }
+        try {
+            return task.Result() ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::cout << "script stopped: " << e.what() << std::endl;
+            return 1;
+        }
+    }
+};
+
+bool KeepRunning(const Options& o, const Session& s, long frame) {
+    if (Application::quitRequested()) return false;
+    if (o.frames && frame >= *o.frames) return false;
+    if (s.script) return s.Running();
+    return true;
 }
 
-int RunWindowed(Scene& scene, const Options& o) {
+int RunHeadless(Scene& scene, const Options& o, Session& session) {
+    Application::isHeadless = true;
+    if (!o.frames && !session.script) Log::Info("headless run without --frames: running until quit is asked");
+    long frame = 0;
+    for (; KeepRunning(o, session, frame); ++frame) scene.Tick(kHeadlessFrame);
+    Log::Info("headless run finished after {} frames", frame);
+    return session.Finish(frame);
+}
+
+int RunWindowed(Scene& scene, const Options& o, Session& session) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "ondrel-game: no display available (" << SDL_GetError()
                   << "). Run with --headless to play without a window.\n";
@@ -77,7 +107,7 @@ int RunWindowed(Scene& scene, const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
-    while (!Application::quitRequested() && (!o.frames || frame < *o.frames)) {
+    while (KeepRunning(o, session, frame)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) Application::Quit();
@@ -114,7 +144,7 @@ int RunWindowed(Scene& scene, const Options& o) {
     if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return session.Finish(frame);
 }
 
 }  // namespace
@@ -122,10 +152,22 @@ int RunWindowed(Scene& scene, const Options& o) {
 int RunGame(const Options& o) {
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     if (!PrepareDataDir(dataDir)) return 1;
+    Session session;
+    if (!o.script.empty()) {
+        std::string error;
+        session.script = ScriptRunner::Load(o.script, error);
+        if (!session.script) {
+            std::cerr << "ondrel-game: " << error << "\n";
+            return 2;
+        }
+    }
+    // Scripts wait for and check log lines from the very start.
+    LogCapture log;
     Log::Info("Ondrel {} starting ({})", Application::version(), o.headless ? "headless" : "windowed");
     Scene scene;
     ApplyStartSettings();
-    return o.headless ? RunHeadless(scene, o) : RunWindowed(scene, o);
+    if (session.script) session.task = session.script->Run(scene, log, std::cout, {});
+    return o.headless ? RunHeadless(scene, o, session) : RunWindowed(scene, o, session);
 }
 
 }  // namespace Ondrel::App
