@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Invoker.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
@@ -168,6 +169,7 @@ void Scene::Tick(float dt) {
     }
 
     ForEachLive([](Component* c) { c->Update(); });
+    Invoker::Advance(Time::deltaTime);
     for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnUpdateStage(); });
     for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnTweenStage(); });
     ForEachLive([](Component* c) { c->LateUpdate(); });

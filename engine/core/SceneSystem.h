@@ -6,7 +6,8 @@ class Scene;
 
 // A subsystem that plugs into the frame loop of one scene (physics, tasks, tweens, input,
 // rendering). Stages run in the order of the frame:
-//   main-thread posts -> FrameBegin -> Start queue -> [FixedUpdate, FixedStep]* -> Update -> UpdateStage -> TweenStage
+//   main-thread posts -> FrameBegin -> Start queue -> [FixedUpdate, FixedStep]* -> Update -> delayed calls
+//   (Invoker) -> UpdateStage -> TweenStage
 //   -> LateUpdate -> Render -> EndOfFrame -> destroys
 // Systems of one stage run in the order they were added.
 class SceneSystem {
