@@ -1,0 +1,73 @@
+#include "engine/audio/AudioClip.h"
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+
+#include <SDL.h>
+
+namespace Engine {
+
+namespace {
+
+std::atomic<uint64_t> nextClipId{1};
+
+std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::string path, int sampleRate, int channels, std::vector<int16_t> samples)
+    : _name(std::move(name)),
+      _path(std::move(path)),
+      _sampleRate(sampleRate),
+      _channels(channels),
+      _samples(std::move(samples)),
+      _id(nextClipId++) {}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRate, int channels,
+                                                  std::vector<int16_t> samples) {
+    if (sampleRate <= 0) throw AudioClipError(name, "sample rate must be positive, got " + std::to_string(sampleRate));
+    if (channels != 1 && channels != 2)
+        throw AudioClipError(name, "needs 1 or 2 channels, got " + std::to_string(channels));
+    if (samples.empty()) throw AudioClipError(name, "has no samples");
+    if (samples.size() % static_cast<size_t>(channels) != 0)
+        throw AudioClipError(name, "sample count " + std::to_string(samples.size()) + " is not a whole number of " +
+                                       std::to_string(channels) + "-channel frames");
+    return std::make_shared<AudioClip>(std::move(name), std::string(), sampleRate, channels, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw AudioClipError(path, "no such file");
+
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes))
+        throw AudioClipError(path, std::string("not a readable WAV file (") + SDL_GetError() + ")");
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
+    if (bytes == 0) throw AudioClipError(path, "has no samples");
+    if (spec.freq <= 0) throw AudioClipError(path, "has no sample rate");
+
+    const int outChannels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(outChannels),
+                          spec.freq) < 0)
+        throw AudioClipError(path, std::string("unsupported sample format (") + SDL_GetError() + ")");
+    std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(buffer.data(), data, bytes);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+        throw AudioClipError(path, std::string("cannot convert samples (") + SDL_GetError() + ")");
+    const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes;
+
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(outChannels);
+    const size_t count = outBytes / frameBytes * static_cast<size_t>(outChannels);
+    if (count == 0) throw AudioClipError(path, "has no samples");
+    std::vector<int16_t> samples(count);
+    std::memcpy(samples.data(), buffer.data(), count * sizeof(int16_t));
+    return std::make_shared<AudioClip>(StemOf(path), path, spec.freq, outChannels, std::move(samples));
+}
+
+}  // namespace Engine

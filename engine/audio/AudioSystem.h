@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/core/SceneSystem.h"
+
+namespace Engine {
+
+// Advances the audio manager's fades and volumes in the scene's update stage.
+class AudioSystem final : public SceneSystem {
+public:
+    void OnUpdateStage() override;
+};
+
+}  // namespace Engine
