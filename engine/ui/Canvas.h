@@ -17,7 +17,8 @@ public:
     // 0 matches the width, 1 the height, in between blends.
     float matchWidthOrHeight = 0.5f;
 
-    bool ReceivesFrameHooks() const override { return false; }
+    // Gives the scene its UI event system.
+    void Awake() override;
 
     // Screen pixels per canvas unit for the current screen size.
     float scaleFactor() const;

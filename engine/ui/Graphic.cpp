@@ -7,4 +7,8 @@ namespace Engine {
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 
+bool Graphic::HitTest(glm::vec2 p, const RectTransform::Frame& frame) const {
+    return RectTransform::Contains(frame.screen, p);
+}
+
 }  // namespace Engine

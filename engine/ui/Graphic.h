@@ -2,10 +2,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
-class RectTransform;
 class UiDrawContext;
 
 // Base of every visible UI element: a tint colour and whether pointers can hit it.
@@ -16,7 +16,15 @@ public:
     // False lets pointers pass through to what is underneath.
     bool raycastTarget = true;
 
+    // Multiplies color while drawing; a control (Button, Toggle) sets it for its state.
+    glm::vec4 stateTint{1.0f};
+
     RectTransform* rectTransform() const;
+    glm::vec4 drawColor() const { return color * stateTint; }
+
+    // Whether a pointer at a screen point hits this element placed at `frame`: inside the
+    // rectangle by default.
+    virtual bool HitTest(glm::vec2 screenPoint, const RectTransform::Frame& frame) const;
 
     // Appends this element's quads to the frame's draw list.
     virtual void Draw(UiDrawContext& context) = 0;

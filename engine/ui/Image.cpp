@@ -51,7 +51,7 @@ void Image::Draw(UiDrawContext& context) {
     }
     UiQuad quad;
     quad.rect = r;
-    quad.color = color;
+    quad.color = drawColor();
     quad.cornerRadius = cornerRadius * context.frame.pixelsPerUnit.y;
     quad.image = texture;
     quad.uv = uv;

@@ -80,11 +80,15 @@ glm::vec2 RectTransform::ParentUnits(const Frame& parent) {
     return glm::vec2(ppu.x != 0.0f ? parent.screen.z / ppu.x : 0.0f, ppu.y != 0.0f ? parent.screen.w / ppu.y : 0.0f);
 }
 
+RectTransform::Frame RectTransform::parentFrame() const {
+    if (RectTransform* p = parentRect()) return p->frame();
+    Canvas* c = rootCanvas();
+    return ScreenFrame(c ? c->scaleFactor() : 1.0f);
+}
+
 RectTransform::Frame RectTransform::frame() const {
     if (isCanvasRoot()) return ScreenFrame(GetComponent<Canvas>()->scaleFactor());
-    if (RectTransform* p = parentRect()) return ComputeFrame(p->frame());
-    Canvas* c = rootCanvas();
-    return ComputeFrame(ScreenFrame(c ? c->scaleFactor() : 1.0f));
+    return ComputeFrame(parentFrame());
 }
 
 glm::vec2 RectTransform::size() const {
@@ -118,11 +122,43 @@ void RectTransform::GetWorldCorners(std::array<glm::vec3, 4>& corners) const {
     corners[3] = glm::vec3(r.x + r.z, r.y, 0.0f);
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 p) const {
-    glm::vec4 r = screenRect();
+bool RectTransform::ContainsScreenPoint(glm::vec2 p) const { return Contains(screenRect(), p); }
+
+bool RectTransform::Contains(const glm::vec4& r, glm::vec2 p) {
     float x0 = std::min(r.x, r.x + r.z), x1 = std::max(r.x, r.x + r.z);
     float y0 = std::min(r.y, r.y + r.w), y1 = std::max(r.y, r.y + r.w);
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+}
+
+glm::vec2 RectTransform::screenPosition() const {
+    Frame f = frame();
+    return glm::vec2(f.screen.x, f.screen.y) + glm::vec2(f.screen.z, f.screen.w) * pivot;
+}
+
+void RectTransform::SetScreenPosition(glm::vec2 p) {
+    if (isCanvasRoot()) return;
+    glm::vec2 ppu = parentFrame().pixelsPerUnit;
+    if (ppu.x == 0.0f || ppu.y == 0.0f) return;
+    anchoredPosition += (p - screenPosition()) / ppu;
+}
+
+glm::vec2 RectTransform::localPosition() const {
+    RectTransform* p = parentRect();
+    glm::vec2 parentSize = p ? p->size() : (rootCanvas() ? rootCanvas()->size() : size());
+    glm::vec2 parentPivot = p ? p->pivot : glm::vec2(0.5f);
+    // The anchor reference point relative to the parent's pivot, plus the offset from it.
+    glm::vec2 anchorRef = (anchorMin + (anchorMax - anchorMin) * pivot - parentPivot) * parentSize;
+    return anchorRef + anchoredPosition;
+}
+
+void RectTransform::SetLocalPosition(glm::vec2 local) { anchoredPosition += local - localPosition(); }
+
+bool RectTransform::ScreenPointToLocalPoint(glm::vec2 screenPoint, glm::vec2& local) const {
+    Frame f = frame();
+    if (f.pixelsPerUnit.x == 0.0f || f.pixelsPerUnit.y == 0.0f) return false;
+    glm::vec2 pivotPx = glm::vec2(f.screen.x, f.screen.y) + glm::vec2(f.screen.z, f.screen.w) * pivot;
+    local = (screenPoint - pivotPx) / f.pixelsPerUnit;
+    return true;
 }
 
 }  // namespace Engine

@@ -44,6 +44,17 @@ public:
     // Bottom-left, top-left, top-right, bottom-right in screen pixels (z = 0).
     void GetWorldCorners(std::array<glm::vec3, 4>& corners) const;
     bool ContainsScreenPoint(glm::vec2 point) const;
+    static bool Contains(const glm::vec4& screenRect, glm::vec2 point);
+
+    // Where the pivot is on the screen; setting it moves the rectangle (anchoredPosition).
+    glm::vec2 screenPosition() const;
+    void SetScreenPosition(glm::vec2 screenPoint);
+    // The pivot in the parent's local units (relative to the parent's pivot).
+    glm::vec2 localPosition() const;
+    void SetLocalPosition(glm::vec2 local);
+    // A screen point in this rectangle's local units (relative to its pivot); false when this
+    // rectangle has no extent on the screen (scaled to nothing).
+    bool ScreenPointToLocalPoint(glm::vec2 screenPoint, glm::vec2& local) const;
 
     // Screen pixels per unit of this rectangle (canvas scale times local scales).
     float pixelsPerUnit() const;
@@ -61,6 +72,8 @@ public:
     };
     Frame ComputeFrame(const Frame& parent) const;
     Frame frame() const;
+    // The frame this rectangle is laid out in.
+    Frame parentFrame() const;
 
     // The root frame of a canvas: the whole screen in screen pixels.
     static Frame ScreenFrame(float scaleFactor);

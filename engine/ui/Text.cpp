@@ -54,7 +54,7 @@ void Text::Draw(UiDrawContext& context) {
     float y = r.y + (r.w - h) * (1.0f - 0.5f * static_cast<float>(Row(alignment)));
     UiQuad quad;
     quad.rect = glm::vec4(std::round(x), std::round(y), w, h);
-    quad.color = color;
+    quad.color = drawColor();
     quad.image = image;
     context.Add(std::move(quad));
 }

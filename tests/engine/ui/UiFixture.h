@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
@@ -39,6 +40,19 @@ protected:
         r->anchoredPosition = pos;
         return r;
     }
+
+    Engine::InputSystem& Input() { return scene.System<Engine::InputSystem>(); }
+    void Frame() { scene.Tick(1.0f / 60.0f); }
+    // A scripted finger: down at `from`, moved to `to`, up there, one frame each.
+    void Swipe(glm::vec2 from, glm::vec2 to, int finger = 0) {
+        Input().PointerDown(finger, from);
+        Frame();
+        Input().PointerMove(finger, to);
+        Frame();
+        Input().PointerUp(finger, to);
+        Frame();
+    }
+    void Tap(glm::vec2 at, int finger = 0) { Swipe(at, at, finger); }
 
     Engine::UiDrawList Draw() {
         Engine::UiDrawList list;

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+// A control that reports presses and clicks (a press and release over it).
+class Button : public Selectable {
+public:
+    Event<> onClick;
+    // As soon as a finger goes down on it (controls that start a drag listen to this).
+    Event<> onPress;
+
+    // A click from code (scripts): runs onClick when the button is interactable.
+    void Click();
+
+    void OnPointerDown(Finger&) override;
+    void OnPointerClick(Finger&) override;
+};
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiTreeWalker.h"
+
+namespace Engine {
+
+EventSystem* EventSystem::Current() {
+    Scene* s = Scene::Active();
+    if (!s) return nullptr;
+    EventSystem& es = s->System<EventSystem>();
+    es.Attach();
+    return &es;
+}
+
+void EventSystem::Attach() {
+    if (_attached) return;
+    _attached = true;
+    InputSystem& input = scene().System<InputSystem>();
+    input.isOverGui = [this](glm::vec2 p) { return IsPointerOverGameObject(p); };
+    input.fingerDown.Add([this](Finger& f) { OnDown(f); }, this);
+    input.fingerMoved.Add([this](Finger& f) { OnMove(f); }, this);
+    input.fingerUp.Add([this](Finger& f) { OnUp(f); }, this);
+}
+
+std::vector<EventSystem::Hit> EventSystem::RaycastAll(glm::vec2 p) const {
+    std::vector<Hit> hits;
+    UiTreeWalker::Walk(scene(), [&](const UiNode& node) {
+        if (!node.blocksRaycasts) return;
+        for (auto& c : node.gameObject->components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->raycastTarget || !g->enabled() || g->IsDestroyPending()) continue;
+            if (g->HitTest(p, node.frame)) hits.push_back({g, node.gameObject});
+        }
+    });
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+bool EventSystem::IsPointerOverGameObject(glm::vec2 p) const { return !RaycastAll(p).empty(); }
+
+Selectable* EventSystem::PressedBy(const Finger& f) const {
+    auto it = _presses.find(f.serial);
+    return it == _presses.end() ? nullptr : it->second.Get();
+}
+
+Selectable* EventSystem::ControlAt(glm::vec2 p) const {
+    std::vector<Hit> hits = RaycastAll(p);
+    if (hits.empty()) return nullptr;
+    // The top-most element decides: a control on it or above it, or nothing (it blocks).
+    for (Transform* t = hits.front().gameObject->transform(); t; t = t->parent()) {
+        std::vector<Selectable*> controls;
+        t->gameObject()->GetComponents(controls);
+        for (Selectable* s : controls)
+            if (s->enabled()) return s;
+    }
+    return nullptr;
+}
+
+void EventSystem::OnDown(Finger& f) {
+    Selectable* s = ControlAt(f.screenPosition);
+    if (!s || !s->IsInteractable()) return;
+    _presses[f.serial] = s;
+    ++s->_pressCount;
+    s->RefreshTint();
+    Scene::SafeCall([&] { s->OnPointerDown(f); });
+}
+
+void EventSystem::OnMove(Finger& f) {
+    if (Selectable* s = PressedBy(f)) Scene::SafeCall([&] { s->OnDrag(f); });
+}
+
+void EventSystem::OnUp(Finger& f) {
+    auto it = _presses.find(f.serial);
+    if (it == _presses.end()) return;
+    ObjectRef<Selectable> ref = it->second;
+    _presses.erase(it);
+    Selectable* s = ref.Get();
+    if (!s) return;
+    if (s->_pressCount > 0) --s->_pressCount;
+    s->RefreshTint();
+    Scene::SafeCall([&] { s->OnPointerUp(f); });
+    if (ref && ControlAt(f.screenPosition) == s && s->IsInteractable())
+        Scene::SafeCall([&] { s->OnPointerClick(f); });
+}
+
+}  // namespace Engine

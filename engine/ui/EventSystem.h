@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/ObjectRef.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/input/Finger.h"
+
+namespace Engine {
+
+class GameObject;
+class Graphic;
+class Selectable;
+
+// Sends pointer events from the scene's fingers to the UI. The top-most element under a
+// finger (raycast targets only, skipping subtrees whose canvas groups do not block raycasts)
+// takes the press; the nearest control at or above it gets it if it is interactable. A click
+// needs the release over the same control. A scene gets one as soon as it has a canvas.
+class EventSystem final : public SceneSystem {
+public:
+    struct Hit {
+        Graphic* graphic = nullptr;
+        GameObject* gameObject = nullptr;
+    };
+
+    // The event system of the active scene (created and hooked to its input on first use).
+    static EventSystem* Current();
+
+    // Listens to the scene's InputSystem; safe to call again.
+    void Attach();
+
+    // Elements under a screen point, top-most first.
+    std::vector<Hit> RaycastAll(glm::vec2 screenPoint) const;
+    // True when a raycast target of the UI is under the point.
+    bool IsPointerOverGameObject(glm::vec2 screenPoint) const;
+    // The control a finger pressed and still holds, or null.
+    Selectable* PressedBy(const Finger& finger) const;
+
+private:
+    Selectable* ControlAt(glm::vec2 screenPoint) const;
+    void OnDown(Finger& f);
+    void OnMove(Finger& f);
+    void OnUp(Finger& f);
+
+    bool _attached = false;
+    std::unordered_map<uint64_t, ObjectRef<Selectable>> _presses;  // by finger serial
+};
+
+}  // namespace Engine

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+class GameObject;
+
+// An on/off switch: a click flips it. The checkmark object is shown while it is on.
+class Toggle final : public Selectable {
+public:
+    ObjectRef<GameObject> checkmark;
+    Event<bool> onValueChanged;
+
+    bool isOn() const { return _isOn; }
+    // Raises onValueChanged when the value changes, unless notify is false.
+    void SetIsOn(bool value, bool notify = true);
+
+    void Awake() override;
+    void OnPointerClick(Finger&) override;
+
+private:
+    void ShowCheckmark();
+    bool _isOn = false;
+};
+
+}  // namespace Engine

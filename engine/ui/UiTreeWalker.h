@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+class Canvas;
+class GameObject;
+class Scene;
+
+// One active object of a UI tree as it is drawn: its screen placement and what the canvas
+// groups above it (and on it) say.
+struct UiNode {
+    GameObject* gameObject = nullptr;
+    RectTransform::Frame frame;
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    bool interactable = true;
+};
+
+// Visits every active object of every active root canvas in drawing order: canvases by
+// sortOrder (lowest first, ties in creation order), objects depth first in hierarchy order.
+// Layout groups arrange their children just before the children are visited.
+class UiTreeWalker {
+public:
+    static std::vector<Canvas*> SortedCanvases(const Scene& scene);
+    static void Walk(const Scene& scene, const std::function<void(const UiNode&)>& visit);
+};
+
+}  // namespace Engine
