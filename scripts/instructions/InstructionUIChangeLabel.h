@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "engine/framework/Instruction.h"
+#include "engine/framework/PropertyGetGameObject.h"
+#include "engine/framework/PropertyGetString.h"
+
+namespace Ondrel::Scripts::Instructions {
+
+// Sets the text shown on an object: its text label if it has one, otherwise its plain text
+// component. Completes at once.
+class InstructionUIChangeLabel final : public Engine::Instruction {
+public:
+    // The object whose text changes (a fixed object, none chosen by default).
+    Engine::PropertyGetGameObject m_Text;
+    // The new text (a constant by default).
+    Engine::PropertyGetString m_Value;
+
+    std::string Title() const override;
+    std::string Category() const override { return "UI"; }
+    Engine::Task<> Run(const Args& args) override;
+};
+
+}  // namespace Ondrel::Scripts::Instructions
