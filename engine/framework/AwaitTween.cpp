@@ -6,7 +6,9 @@ namespace Engine {
 
 Task<> AwaitTween(Tween tween) {
     if (!tween.IsActive()) co_return;
-    co_await Async::WaitUntil([tween] { return !tween.IsActive(); });
+    // Named first: g++ 12 destroys temporaries inside a co_await operand twice.
+    auto wait = Async::WaitUntil([state = tween.state()] { return state->finished; });
+    co_await wait;
 }
 
 }  // namespace Engine

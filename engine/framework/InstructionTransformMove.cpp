@@ -27,7 +27,9 @@ Task<> InstructionTransformMove::Run(const Args& args) {
     }
     Tween tween = local ? Tweens::LocalMove(t, position, duration) : Tweens::Move(t, position, duration);
     tween.SetEase(ease).SetRelative(relative);
-    if (waitToComplete) co_await AwaitTween(tween);
+    if (!waitToComplete) co_return;
+    Task<> done = AwaitTween(std::move(tween));
+    co_await done;
 }
 
 }  // namespace Engine

@@ -26,7 +26,9 @@ Task<> InstructionTransformRotate::Run(const Args& args) {
     }
     Tween tween = local ? Tweens::LocalRotate(t, rotation, duration) : Tweens::Rotate(t, rotation, duration);
     tween.SetEase(ease).SetRelative(relative);
-    if (waitToComplete) co_await AwaitTween(tween);
+    if (!waitToComplete) co_return;
+    Task<> done = AwaitTween(std::move(tween));
+    co_await done;
 }
 
 }  // namespace Engine

@@ -13,10 +13,9 @@ std::string InstructionWait::Title() const {
 Task<> InstructionWait::Run(const Args&) {
     if (seconds <= 0.0f) co_return;
     const double duration = seconds;  // the fields may change while this waits
-    if (unscaled)
-        co_await Async::DelayUnscaled(duration);
-    else
-        co_await Async::Delay(duration);
+    // Named first: g++ 12 destroys temporaries inside a co_await operand twice.
+    auto wait = unscaled ? Async::DelayUnscaled(duration) : Async::Delay(duration);
+    co_await wait;
 }
 
 }  // namespace Engine
