@@ -12,14 +12,16 @@ Task<AssetLoad<GameObject>> Assets::LoadTemplateAsync(std::string key) {
     AssetCache& cache = AssetCache::Instance();
     if (!cache.Find(key)) {
         if (cache.IsInFlight(key)) {
-            co_await cache.Join(key);
+            // Awaiters are named first: g++ 12 destroys temporaries inside a co_await operand twice.
+            Task<void> joined = cache.Join(key);
+            co_await joined;
         } else {
             cache.BeginFlight(key);
             std::exception_ptr error;
             try {
                 const std::filesystem::path root = AssetKeys::ContentRoot();
-                std::vector<ParsedFile> files = co_await Async::RunOnThreadPool(
-                    [key, root] { return ContentReader::ReadWithTemplates(key, root); });
+                auto read = Async::RunOnThreadPool([key, root] { return ContentReader::ReadWithTemplates(key, root); });
+                std::vector<ParsedFile> files = co_await read;
                 cache.Install(files);
             } catch (...) {
                 error = std::current_exception();
@@ -49,7 +51,9 @@ void Assets::Release(AssetHandle handle) {
 
 Task<int64_t> Assets::GetDownloadSizeAsync(std::string key) {
     const std::filesystem::path root = AssetKeys::ContentRoot();
-    co_return co_await Async::RunOnThreadPool([key, root] { return ContentCatalog::DownloadSize(key, root); });
+    auto query = Async::RunOnThreadPool([key, root] { return ContentCatalog::DownloadSize(key, root); });
+    const int64_t size = co_await query;
+    co_return size;
 }
 
 bool Assets::IsLoaded(const std::string& key) { return AssetCache::Instance().Find(key) != nullptr; }

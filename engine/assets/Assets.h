@@ -56,7 +56,9 @@ private:
 
 template <typename T>
 Task<AssetLoad<T>> Assets::LoadAssetAsync(std::string key) {
-    AssetLoad<GameObject> load = co_await LoadTemplateAsync(key);
+    // Named first: g++ 12 destroys temporaries inside a co_await operand twice.
+    Task<AssetLoad<GameObject>> loading = LoadTemplateAsync(key);
+    AssetLoad<GameObject> load = co_await loading;
     if constexpr (std::is_same_v<T, GameObject>) {
         co_return load;
     } else {
@@ -78,7 +80,8 @@ template <typename T>
 Task<void> Assets::LoadWithCallback(std::string key, std::function<void(const AssetLoad<T>&)> completed) {
     AssetLoad<T> result;
     try {
-        result = co_await LoadAssetAsync<T>(key);
+        Task<AssetLoad<T>> loading = LoadAssetAsync<T>(key);
+        result = co_await loading;
     } catch (const std::exception& e) {
         result = AssetLoad<T>{};
         result.error = e.what();
