@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/physics/Joint.h"
+
+namespace Engine {
+
+struct JointMotor {
+    float targetVelocity = 0.0f;  // degrees per second
+    float force = 0.0f;           // largest torque the motor may use
+    bool freeSpin = false;        // drive only, never brake
+};
+
+struct JointLimits {
+    float min = 0.0f;  // degrees
+    float max = 0.0f;
+};
+
+// Rotation about one axis through the anchor.
+class HingeJoint : public Joint {
+public:
+    glm::vec3 axis{1.0f, 0.0f, 0.0f};  // in this object's local space
+    bool useMotor = false;
+    JointMotor motor;
+    bool useLimits = false;
+    JointLimits limits;
+
+    // Current hinge angle in degrees and its speed in degrees per second (0 when not built).
+    float angle() const;
+    float velocity() const;
+
+protected:
+    std::unique_ptr<btTypedConstraint> Build(Rigidbody& a, Rigidbody* b) override;
+    void PreStep(float dt) override;
+};
+
+}  // namespace Engine

@@ -1,0 +1,981 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BodyMotionState.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Engine {
+
+namespace {
+
+// A solid contact counts as touching within this gap, or once the solver pushed on it.
+constexpr float TouchSlop = 0.005f;
+// Longest ray or sweep; an unlimited query is cut here to keep hit points precise.
+constexpr float MaxQueryDistance = 10000.0f;
+
+template <typename T>
+void InsertById(std::vector<T*>& v, T* x) {
+    auto it = std::lower_bound(v.begin(), v.end(), x,
+                               [](const T* a, const T* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    if (it != v.end() && *it == x) return;
+    v.insert(it, x);
+}
+
+template <typename T>
+void EraseOne(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+    static const PhysicMaterial defaults;
+    const PhysicsProxy* p0 = ProxyOf(w0->getCollisionObject());
+    const PhysicsProxy* p1 = ProxyOf(w1->getCollisionObject());
+    const Collider* c0 = p0 ? p0->ColliderAt(index0) : nullptr;
+    const Collider* c1 = p1 ? p1->ColliderAt(index1) : nullptr;
+    const PhysicMaterial* m0 = c0 && c0->contactMaterial() ? c0->contactMaterial() : &defaults;
+    const PhysicMaterial* m1 = c1 && c1->contactMaterial() ? c1->contactMaterial() : &defaults;
+    cp.m_combinedFriction =
+        PhysicMaterial::Combine(m0->dynamicFriction, m1->dynamicFriction, m0->frictionCombine, m1->frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicMaterial::Combine(m0->bounciness, m1->bounciness, m0->bounceCombine, m1->bounceCombine);
+    return true;
+}
+
+// Bullet's damping keeps (1 - d)^dt of the velocity per step; drag keeps 1 / (1 + drag * dt).
+float DampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0.0f;
+    const double keep = 1.0 / (1.0 + static_cast<double>(drag) * dt);
+    return static_cast<float>(std::clamp(1.0 - std::pow(keep, 1.0 / dt), 0.0, 1.0));
+}
+
+bool HitsTriggers(QueryTriggerInteraction q) {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+}
+
+bool ObjectPasses(const PhysicsProxy* p, LayerMask mask, bool triggers) {
+    if (!p) return false;
+    if (p->trigger && !triggers) return false;
+    if (p->collider) return mask.Contains(p->collider->gameObject()->layer());
+    return !p->empty;  // a body's colliders are checked one by one
+}
+
+bool ColliderPasses(const Collider* c, LayerMask mask) { return c && mask.Contains(c->gameObject()->layer()); }
+
+const btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject);
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    LayerMask mask;
+    bool triggers;
+    Collider* hitCollider = nullptr;
+    RayCallback(const btVector3& from, const btVector3& to, LayerMask m, bool t)
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(ProxyOf(ObjectOf(proxy)), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const PhysicsProxy* p = ProxyOf(r.m_collisionObject);
+        Collider* c = p ? p->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        if (!ColliderPasses(c, mask)) return m_closestHitFraction;
+        hitCollider = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    LayerMask mask;
+    bool triggers;
+    Collider* hitCollider = nullptr;
+    SweepCallback(const btVector3& from, const btVector3& to, LayerMask m, bool t)
+        : ClosestConvexResultCallback(from, to), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(ProxyOf(ObjectOf(proxy)), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const PhysicsProxy* p = ProxyOf(r.m_hitCollisionObject);
+        Collider* c = p ? p->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        if (!ColliderPasses(c, mask)) return m_closestHitFraction;
+        hitCollider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    LayerMask mask;
+    bool triggers;
+    std::vector<Collider*>& out;
+    OverlapCallback(const btCollisionObject* s, LayerMask m, bool t, std::vector<Collider*>& o)
+        : self(s), mask(m), triggers(t), out(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(ProxyOf(ObjectOf(proxy)), mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        const bool firstIsSelf = w0->getCollisionObject() == self;
+        const PhysicsProxy* p = ProxyOf(firstIsSelf ? w1->getCollisionObject() : w0->getCollisionObject());
+        Collider* c = p ? p->ColliderAt(firstIsSelf ? i1 : i0) : nullptr;
+        if (ColliderPasses(c, mask)) out.push_back(c);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Bullet hooks
+
+bool LayerOverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+    const PhysicsProxy* p0 = ProxyOf(ObjectOf(proxy0));
+    const PhysicsProxy* p1 = ProxyOf(ObjectOf(proxy1));
+    if (!p0 || !p1)
+        return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) &&
+               (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask);
+    if ((p0->body && !p0->collider && p0->empty) || (p1->body && !p1->collider && p1->empty)) return false;
+    if (p0->body && p0->body == p1->body) return false;
+    if (!p0->moving() && !p1->moving()) {
+        // Static and kinematic things meet only through a trigger that something carries.
+        if (!p0->trigger && !p1->trigger) return false;
+        if (!p0->body && !p1->body) return false;
+    }
+    return Physics::LayersCollide(p0->layer, p1->layer);
+}
+
+void CappedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    const btScalar dt = info.m_timeStep;
+    btDispatcher* d = getDispatcher();
+    const int n = d->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        const PhysicsProxy* p0 = ProxyOf(m->getBody0());
+        const PhysicsProxy* p1 = ProxyOf(m->getBody1());
+        float cap = SIMD_INFINITY;
+        if (p0 && p0->moving()) cap = std::min(cap, p0->body->EffectiveMaxDepenetrationVelocity());
+        if (p1 && p1->moving()) cap = std::min(cap, p1->body->EffectiveMaxDepenetrationVelocity());
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            btManifoldPoint& pt = m->getContactPoint(j);
+            pt.m_contactPointFlags &= ~BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+            const btScalar pen = pt.getDistance();
+            if (pen >= 0 || cap == SIMD_INFINITY) continue;
+            const btScalar erp =
+                (info.m_splitImpulse && pen <= info.m_splitImpulsePenetrationThreshold) ? info.m_erp2 : info.m_erp;
+            // The solver pushes apart at -pen * erp / dt; keep that within the cap.
+            const btScalar allowed = cap * dt / -pen;
+            if (allowed < erp) {
+                pt.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+                pt.m_contactERP = allowed;
+            }
+        }
+    }
+    btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+void PhysicsWorldImpl::PreTickCallback(btDynamicsWorld* world, btScalar dt) {
+    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->PreTick(dt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<PhysicsWorldImpl>()) {
+    auto& w = _impl->world;
+    w.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    w.getSolverInfo().m_numIterations = solverIterations;
+    w.getPairCache()->setOverlapFilterCallback(&_impl->filter);
+    w.setInternalTickCallback(&PhysicsWorldImpl::PreTickCallback, this, true);
+    // Static objects get their boxes updated when they move; the rest is not touched every step.
+    w.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = &ContactAdded;
+    _matrixVersion = Physics::matrixVersion();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Joint* j : std::vector<Joint*>(_joints)) RemoveJoint(j);
+    for (Collider* c : std::vector<Collider*>(_colliders)) RemoveCollider(c);
+    for (Rigidbody* b : std::vector<Rigidbody*>(_bodies)) RemoveBody(b);
+}
+
+void PhysicsWorld::OnSceneClosing() {}
+
+btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() const { return &_impl->world; }
+
+glm::vec3 PhysicsWorld::gravity() const { return ToGlm(_impl->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) { _impl->world.setGravity(ToBt(g)); }
+
+ListenerId PhysicsWorld::AddPreStep(std::function<void(float dt)> hook) {
+    auto h = std::make_unique<PreStepHook>();
+    h->id = ++_nextHookId;
+    h->fn = std::move(hook);
+    h->removed = false;
+    _preStep.push_back(std::move(h));
+    return _nextHookId;
+}
+
+bool PhysicsWorld::RemovePreStep(ListenerId id) {
+    for (auto& h : _preStep)
+        if (h->id == id && !h->removed) {
+            h->removed = true;
+            if (!_runningHooks) std::erase_if(_preStep, [](auto& x) { return x->removed; });
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    if (b->_world == this) return;
+    b->_world = this;
+    if (!b->_body) {
+        b->_motion = std::make_unique<BodyMotionState>();
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, b->_motion.get(), &_impl->emptyShape, btVector3(1, 1, 1));
+        info.m_linearSleepingThreshold = 0.1f;
+        info.m_angularSleepingThreshold = 0.1f;
+        b->_body = std::make_unique<btRigidBody>(info);
+        b->_body->setUserPointer(b->_proxy.get());
+    } else {
+        b->_body->setCollisionShape(&_impl->emptyShape);
+    }
+    b->_compound.reset();
+    b->_colliders.clear();
+    b->_com = glm::vec3(0.0f);
+    b->_shapeDirty = true;
+    b->_settingsKnown = false;
+    b->_poseKnown = false;
+    b->_proxy->empty = true;
+    b->_layer = b->gameObject()->layer();
+    b->_proxy->layer = b->_layer;
+    Transform* t = b->transform();
+    const btTransform pose = ToBt(t->position(), t->rotation());
+    b->_body->setWorldTransform(pose);
+    b->_body->setInterpolationWorldTransform(pose);
+    b->_motion->pose = pose;
+    b->_body->setCollisionFlags(b->_body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    _impl->world.addRigidBody(b->_body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    InsertById(_bodies, b);
+    _structureDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    if (b->_world != this) return;
+    DropJointsOf(b);
+    _impl->world.removeRigidBody(b->_body.get());
+    for (Collider* c : _colliders)
+        if (c->_body == b || c->_proxy->body == b) DetachCollider(*c);
+    b->_body->setCollisionShape(&_impl->emptyShape);
+    b->_compound.reset();
+    b->_colliders.clear();
+    EraseOne(_bodies, b);
+    b->_world = nullptr;
+    b->ClearPending();
+    _structureDirty = true;
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->_world == this) return;
+    c->_world = this;
+    InsertById(_colliders, c);
+    _structureDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (c->_world != this) return;
+    DetachCollider(*c);
+    EraseOne(_colliders, c);
+    c->_world = nullptr;
+    _structureDirty = true;
+}
+
+void PhysicsWorld::AddJoint(Joint* j) {
+    if (j->_world == this) return;
+    j->_world = this;
+    InsertById(_joints, j);
+}
+
+void PhysicsWorld::RemoveJoint(Joint* j) {
+    if (j->_world != this) return;
+    if (j->_constraint) _impl->world.removeConstraint(j->_constraint.get());
+    j->_constraint.reset();
+    j->_builtA = j->_builtB = nullptr;
+    EraseOne(_joints, j);
+    j->_world = nullptr;
+}
+
+void PhysicsWorld::DropJointsOf(Rigidbody* b) {
+    for (Joint* j : _joints) {
+        if (!j->_constraint || (j->_builtA != b && j->_builtB != b)) continue;
+        if (j->_builtB == b) j->_lostBody = true;
+        _impl->world.removeConstraint(j->_constraint.get());
+        j->_constraint.reset();
+        j->_builtA = j->_builtB = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure: which collider goes where
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+    if (c._object && c._inWorld) _impl->world.removeCollisionObject(c._object.get());
+    c._inWorld = false;
+    c._object.reset();
+    if (Rigidbody* b = c._body) {
+        if (b->_body && b->_body->getCollisionShape() != &_impl->emptyShape) {
+            // Pairs cache per-child algorithms: drop them before the old shapes go.
+            b->_body->setCollisionShape(&_impl->emptyShape);
+            if (b->_world == this && b->_body->getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(b->_body.get());
+        }
+        b->_compound.reset();
+        b->_colliders.clear();
+        b->_proxy->empty = true;
+        b->_shapeDirty = true;
+    }
+    c._body = nullptr;
+    c._childIndex = -1;
+    c._proxy->body = nullptr;
+    c._shape.reset();
+}
+
+void PhysicsWorld::SyncStructure() {
+    if (!_structureDirty) return;
+    _structureDirty = false;
+    for (Collider* c : _colliders) {
+        Rigidbody* owner = c->attachedRigidbody();
+        if (owner && owner->_world != this) owner = nullptr;
+        const bool member = owner && !c->isTrigger;
+        const bool placed = member ? c->_body == owner
+                                   : (c->_object && !c->_body && c->_proxy->body == owner && c->_builtTrigger == c->isTrigger);
+        if (placed) continue;
+        DetachCollider(*c);
+        if (member) {
+            c->_body = owner;
+            c->_builtTrigger = false;
+            owner->_shapeDirty = true;
+        } else {
+            c->_proxy->body = owner;
+            PlaceCollider(*c);
+        }
+    }
+}
+
+void PhysicsWorld::PlaceCollider(Collider& c) {
+    Rigidbody* owner = c._proxy->body;
+    Transform* t = c.transform();
+    const glm::vec3 scale = t->lossyScale();
+    c._shape = c.BuildShape(scale);
+    c.GetShapeKey(c._builtKey);
+    c._builtScale = scale;
+    c._builtTrigger = c.isTrigger;
+    c._syncedPosition = t->position();
+    c._syncedRotation = t->rotation();
+    c._syncedChange = t->changeCount();
+    c._layer = c.gameObject()->layer();
+    c._proxy->layer = c._layer;
+    c._proxy->trigger = c.isTrigger;
+    if (!c._shape) return;
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c._shape.get());
+    obj->setUserPointer(c._proxy.get());
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    btTransform pose;
+    if (owner) {
+        // A trigger carried by a body follows it as a kinematic object.
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        obj->setActivationState(DISABLE_DEACTIVATION);
+        Transform* bt = owner->transform();
+        const glm::quat inv = glm::conjugate(bt->rotation());
+        c._offsetInBody = inv * (t->TransformPoint(c.ShapeCenter()) - bt->position());
+        c._rotationInBody = glm::normalize(inv * t->rotation());
+        pose = ToBt(bt->position() + bt->rotation() * c._offsetInBody, bt->rotation() * c._rotationInBody);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        pose = ToBt(t->TransformPoint(c.ShapeCenter()), c._syncedRotation);
+    }
+    obj->setCollisionFlags(flags);
+    obj->setWorldTransform(pose);
+    obj->setInterpolationWorldTransform(pose);
+    _impl->world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c._object = std::move(obj);
+    c._inWorld = true;
+}
+
+void PhysicsWorld::RebuildBodyShape(Rigidbody& b) {
+    auto& members = _impl->members;
+    members.clear();
+    for (Collider* c : _colliders)
+        if (c->_body == &b) members.push_back(c);
+    Transform* bt = b.transform();
+    const glm::vec3 bodyPos = bt->position();
+    const glm::quat bodyRot = bt->rotation();
+    const glm::quat inv = glm::conjugate(bodyRot);
+
+    // Switch to the empty shape first: the old compound still names the old child shapes.
+    b._body->setCollisionShape(&_impl->emptyShape);
+    b._compound.reset();
+
+    float totalVolume = 0.0f;
+    glm::vec3 weighted(0.0f);
+    std::vector<float>& volumes = _impl->volumes;
+    volumes.clear();
+    std::erase_if(members, [&](Collider* c) {
+        Transform* t = c->transform();
+        const glm::vec3 scale = t->lossyScale();
+        c->_shape = c->BuildShape(scale);
+        c->GetShapeKey(c->_builtKey);
+        c->_builtScale = scale;
+        c->_syncedChange = t->changeCount();
+        c->_childIndex = -1;
+        if (!c->_shape) return true;
+        c->_offsetInBody = inv * (t->TransformPoint(c->ShapeCenter()) - bodyPos);
+        c->_rotationInBody = glm::normalize(inv * t->rotation());
+        const float v = std::max(0.0f, c->ShapeVolume(scale));
+        volumes.push_back(v);
+        totalVolume += v;
+        weighted += v * c->_offsetInBody;
+        return false;
+    });
+
+    glm::vec3 com(0.0f);
+    if (members.size() == 1) {
+        com = members[0]->_offsetInBody;
+    } else if (!members.empty()) {
+        if (totalVolume > 0) {
+            com = weighted / totalVolume;
+        } else {
+            for (Collider* c : members) com += c->_offsetInBody;
+            com /= static_cast<float>(members.size());
+        }
+    }
+
+    btCollisionShape* shape = &_impl->emptyShape;
+    glm::vec3 inertia(1.0f / 6.0f);  // a unit cube's, per unit mass, for a body without colliders
+    const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    if (members.size() == 1 && members[0]->_rotationInBody == identity) {
+        shape = members[0]->_shape.get();
+        btVector3 i;
+        shape->calculateLocalInertia(1.0f, i);
+        inertia = ToGlm(i);
+    } else if (!members.empty()) {
+        b._compound = std::make_unique<btCompoundShape>(true, static_cast<int>(members.size()));
+        inertia = glm::vec3(0.0f);
+        for (size_t k = 0; k < members.size(); ++k) {
+            Collider* c = members[k];
+            const glm::vec3 d = c->_offsetInBody - com;
+            b._compound->addChildShape(ToBt(d, c->_rotationInBody), c->_shape.get());
+            c->_childIndex = static_cast<int>(k);
+            const float share = totalVolume > 0 ? volumes[k] / totalVolume : 1.0f / static_cast<float>(members.size());
+            btVector3 li;
+            c->_shape->calculateLocalInertia(share, li);
+            // The child's principal moments turned into the body frame (diagonal part), moved to
+            // the centre of mass.
+            const glm::mat3 r = glm::mat3_cast(c->_rotationInBody);
+            const glm::mat3 turned = r * glm::mat3(glm::vec3(li.x(), 0, 0), glm::vec3(0, li.y(), 0), glm::vec3(0, 0, li.z())) *
+                                     glm::transpose(r);
+            const float dd = glm::dot(d, d);
+            inertia += glm::vec3(turned[0][0], turned[1][1], turned[2][2]) +
+                       share * glm::vec3(dd - d.x * d.x, dd - d.y * d.y, dd - d.z * d.z);
+        }
+        shape = b._compound.get();
+    }
+    b._colliders = members;
+    b._com = com;
+    b._inertia = glm::max(inertia, glm::vec3(1e-6f));
+    b._proxy->empty = members.empty();
+    b._body->setCollisionShape(shape);
+    b._appliedMass = -1.0f;  // inertia changed: give Bullet the mass again
+
+    const btTransform pose = ToBt(bodyPos + bodyRot * com, bodyRot);
+    b._body->setWorldTransform(pose);
+    if (!b._appliedKinematic || !b._poseKnown) b._body->setInterpolationWorldTransform(pose);
+    b._motion->pose = pose;
+    b._syncedPosition = bodyPos;
+    b._syncedRotation = bodyRot;
+    b._poseKnown = true;
+    if (b._body->getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(b._body.get());
+    b._shapeDirty = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per step: code changes into Bullet
+
+void PhysicsWorld::SyncColliders() {
+    for (Collider* c : _colliders)
+        if (c->isTrigger != c->_builtTrigger) _structureDirty = true;
+    SyncStructure();
+    Collider::ShapeKey key;
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        Collider* c = _colliders[i];
+        Transform* t = c->transform();
+        c->GetShapeKey(key);
+        const glm::vec3 scale = t->lossyScale();
+        const bool reshaped = key != c->_builtKey || scale != c->_builtScale;
+        if (c->_body) {
+            if (reshaped) c->_body->_shapeDirty = true;
+            if (c->gameObject() != c->_body->gameObject() && t->changeCount() != c->_syncedChange)
+                c->_body->_shapeDirty = true;
+            continue;
+        }
+        if (reshaped || (!c->_object && !c->_shape)) {
+            // Rebuilt in place; an object whose parameters make no shape tries again next time.
+            if (reshaped) {
+                Rigidbody* owner = c->_proxy->body;
+                DetachCollider(*c);
+                c->_proxy->body = owner;
+                PlaceCollider(*c);
+            }
+            continue;
+        }
+        if (!c->_object) continue;
+        if (c->gameObject()->layer() != c->_layer) {
+            c->_layer = c->_proxy->layer = c->gameObject()->layer();
+            _impl->world.refreshBroadphaseProxy(c->_object.get());
+        }
+        if (c->_proxy->body) {
+            if (t->changeCount() != c->_syncedChange) {
+                Transform* bt = c->_proxy->body->transform();
+                const glm::quat inv = glm::conjugate(bt->rotation());
+                c->_offsetInBody = inv * (t->TransformPoint(c->ShapeCenter()) - bt->position());
+                c->_rotationInBody = glm::normalize(inv * t->rotation());
+                c->_syncedChange = t->changeCount();
+            }
+            continue;
+        }
+        const glm::vec3 p = t->position();
+        const glm::quat q = t->rotation();
+        if (p != c->_syncedPosition || q != c->_syncedRotation) {
+            c->_syncedPosition = p;
+            c->_syncedRotation = q;
+            const btTransform pose = ToBt(t->TransformPoint(c->ShapeCenter()), q);
+            c->_object->setWorldTransform(pose);
+            c->_object->setInterpolationWorldTransform(pose);
+            _impl->world.updateSingleAabb(c->_object.get());
+        }
+    }
+}
+
+void PhysicsWorld::ApplySettings(Rigidbody& b, float dt) {
+    btRigidBody& rb = *b._body;
+    if (!b._settingsKnown || b.isKinematic != b._appliedKinematic) {
+        const bool switching = b._settingsKnown;
+        b._appliedKinematic = b.isKinematic;
+        int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        if (b.isKinematic) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            rb.setCollisionFlags(flags);
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+            b._motion->pose = rb.getWorldTransform();
+            rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        } else {
+            flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            rb.setCollisionFlags(flags);
+            rb.forceActivationState(ACTIVE_TAG);
+            rb.setDeactivationTime(0);
+        }
+        b.ClearPending();
+        b._appliedMass = -1.0f;
+        b._settingsKnown = false;
+        if (switching && rb.getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(&rb);
+    }
+    if (b.mass != b._appliedMass) {
+        b._appliedMass = b.mass;
+        if (b.isKinematic) {
+            rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        } else {
+            const float m = std::max(b.mass, 1e-7f);
+            rb.setMassProps(m, ToBt(b._inertia * m));
+        }
+        rb.updateInertiaTensor();
+    }
+    if (!b._settingsKnown || b.useGravity != b._appliedGravity) {
+        b._appliedGravity = b.useGravity;
+        if (b.useGravity) {
+            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(_impl->world.getGravity());
+        } else {
+            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(btVector3(0, 0, 0));
+        }
+    }
+    if (!b._settingsKnown || b.drag != b._appliedDrag || b.angularDrag != b._appliedAngularDrag || dt != b._appliedDt) {
+        b._appliedDrag = b.drag;
+        b._appliedAngularDrag = b.angularDrag;
+        b._appliedDt = dt;
+        rb.setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
+    }
+    if (!b._settingsKnown || b.constraints != b._appliedConstraints) {
+        b._appliedConstraints = b.constraints;
+        const auto keep = [&](RigidbodyConstraints f) { return HasAny(b.constraints, f) ? 0.0f : 1.0f; };
+        const btVector3 lf(keep(RigidbodyConstraints::FreezePositionX), keep(RigidbodyConstraints::FreezePositionY),
+                           keep(RigidbodyConstraints::FreezePositionZ));
+        const btVector3 af(keep(RigidbodyConstraints::FreezeRotationX), keep(RigidbodyConstraints::FreezeRotationY),
+                           keep(RigidbodyConstraints::FreezeRotationZ));
+        rb.setLinearFactor(lf);
+        rb.setAngularFactor(af);
+        rb.setLinearVelocity(rb.getLinearVelocity() * lf);
+        rb.setAngularVelocity(rb.getAngularVelocity() * af);
+    }
+    if (b.gameObject()->layer() != b._layer) {
+        b._layer = b._proxy->layer = b.gameObject()->layer();
+        if (b._settingsKnown && rb.getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(&rb);
+    }
+    b._settingsKnown = true;
+}
+
+void PhysicsWorld::SyncBodies(float dt) {
+    for (Rigidbody* b : _bodies) {
+        if (b->_shapeDirty) RebuildBodyShape(*b);
+        ApplySettings(*b, dt);
+        btRigidBody& rb = *b->_body;
+        Transform* t = b->transform();
+        const glm::vec3 p = t->position();
+        const glm::quat q = t->rotation();
+        if (b->_poseKnown && p == b->_syncedPosition && q == b->_syncedRotation) continue;
+        const btTransform pose = ToBt(p + q * b->_com, q);
+        rb.setWorldTransform(pose);
+        b->_motion->pose = pose;
+        // A kinematic body keeps its previous pose there, so that the step sees how it moved.
+        if (!b->_appliedKinematic || !b->_poseKnown) rb.setInterpolationWorldTransform(pose);
+        if (!b->_appliedKinematic) rb.activate(true);
+        _impl->world.updateSingleAabb(&rb);
+        b->_syncedPosition = p;
+        b->_syncedRotation = q;
+        b->_poseKnown = true;
+    }
+}
+
+void PhysicsWorld::UpdateFollowers() {
+    for (Collider* c : _colliders) {
+        Rigidbody* b = c->_proxy->body;
+        if (!b || !c->_object || c->_body) continue;
+        const btTransform& w = b->_body->getWorldTransform();
+        const glm::quat r = ToGlm(w.getRotation());
+        const glm::vec3 origin = ToGlm(w.getOrigin()) - r * b->_com;
+        const btTransform pose = ToBt(origin + r * c->_offsetInBody, r * c->_rotationInBody);
+        c->_object->setWorldTransform(pose);
+        _impl->world.updateSingleAabb(c->_object.get());
+    }
+}
+
+void PhysicsWorld::RefreshAllProxies() {
+    for (Rigidbody* b : _bodies)
+        if (b->_body->getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(b->_body.get());
+    for (Collider* c : _colliders)
+        if (c->_object && c->_inWorld) _impl->world.refreshBroadphaseProxy(c->_object.get());
+}
+
+void PhysicsWorld::SyncTransforms() {
+    if (_stepping) return;
+    if (_matrixVersion != Physics::matrixVersion()) {
+        _matrixVersion = Physics::matrixVersion();
+        RefreshAllProxies();
+    }
+    SyncColliders();
+    SyncBodies(Time::fixedDeltaTime);
+    UpdateFollowers();
+}
+
+void PhysicsWorld::SyncJoints(float dt) {
+    for (size_t i = 0; i < _joints.size(); ++i) {
+        Joint* j = _joints[i];
+        Rigidbody* connected = j->connectedBody.Get();
+        if (j->_constraint && connected != j->_builtB) {
+            _impl->world.removeConstraint(j->_constraint.get());
+            j->_constraint.reset();
+            j->_builtA = j->_builtB = nullptr;
+        }
+        if (!j->_constraint) {
+            Rigidbody* a = j->gameObject()->GetComponent<Rigidbody>();
+            if (!a || a->_world != this) continue;
+            if (!connected && j->_lostBody) continue;
+            if (connected) {
+                j->_lostBody = false;
+                if (connected->_world != this || connected == a) continue;
+            }
+            j->_constraint = j->Build(*a, connected);
+            if (!j->_constraint) continue;
+            _impl->world.addConstraint(j->_constraint.get(), !j->enableCollision);
+            j->_builtA = a;
+            j->_builtB = connected;
+            a->_body->activate(true);
+            if (connected) connected->_body->activate(true);
+        }
+        j->PreStep(dt);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    if (dt <= 0) return;
+    SyncTransforms();
+    SyncJoints(dt);
+    _impl->world.getSolverInfo().m_numIterations = solverIterations;
+    _stepping = true;
+    _impl->world.stepSimulation(dt, 0, dt);
+    _stepping = false;
+    WriteBack();
+    UpdateFollowers();
+    CollectContacts();
+    Dispatch();
+}
+
+void PhysicsWorld::PreTick(float dt) {
+    ++_runningHooks;
+    const size_t hooks = _preStep.size();
+    for (size_t i = 0; i < hooks && i < _preStep.size(); ++i) {
+        PreStepHook* h = _preStep[i].get();
+        if (!h->removed) Scene::SafeCall([&] { h->fn(dt); });
+    }
+    if (--_runningHooks == 0) std::erase_if(_preStep, [](auto& x) { return x->removed; });
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        Rigidbody* b = _bodies[i];
+        btRigidBody& rb = *b->_body;
+        if (b->_appliedKinematic) {
+            b->ClearPending();
+        } else {
+            b->ApplyPending(dt);
+            b->ClampAngular();
+        }
+        b->_awakeBeforeStep = rb.isActive();
+        b->_stepStartVelocity = ToGlm(rb.getLinearVelocity());
+        b->_stepStartAngular = ToGlm(rb.getAngularVelocity());
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* b : _bodies) {
+        if (b->_appliedKinematic) continue;
+        btRigidBody& rb = *b->_body;
+        if (!b->_awakeBeforeStep && !rb.isActive()) continue;
+        b->ClampAngular();
+        const btTransform& w = rb.getWorldTransform();
+        const glm::quat q = ToGlm(w.getRotation());
+        const glm::vec3 p = ToGlm(w.getOrigin()) - q * b->_com;
+        Transform* t = b->transform();
+        t->SetPositionAndRotation(p, q);
+        b->_syncedPosition = t->position();
+        b->_syncedRotation = t->rotation();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts
+
+void PhysicsWorld::CollectContacts() {
+    auto& recs = _impl->records;
+    recs.clear();
+    btDispatcher& d = _impl->dispatcher;
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const PhysicsProxy* p0 = ProxyOf(m->getBody0());
+        const PhysicsProxy* p1 = ProxyOf(m->getBody1());
+        if (!p0 || !p1) continue;
+        const bool trigger = p0->trigger || p1->trigger;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* c0 = p0->ColliderAt(pt.m_index0);
+            Collider* c1 = p1->ColliderAt(pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            // Body 0 received the normal impulse along normalWorldOnB and the friction impulses
+            // along the two lateral directions.
+            const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+            const glm::vec3 impulse = normal * pt.getAppliedImpulse() +
+                                      ToGlm(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
+                                      ToGlm(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
+            const float dist = pt.getDistance();
+            const bool swap = c0->GetInstanceID() > c1->GetInstanceID();
+            ContactRecord r;
+            r.low = swap ? c1 : c0;
+            r.high = swap ? c0 : c1;
+            r.key = {r.low->GetInstanceID(), r.high->GetInstanceID()};
+            r.impulseOnLow = swap ? -impulse : impulse;
+            r.normalOnLow = swap ? -normal : normal;
+            r.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
+            r.distance = dist;
+            r.touching = trigger ? dist <= 0 : (dist <= TouchSlop || pt.getAppliedImpulse() > 0);
+            recs.push_back(r);
+        }
+    }
+    std::stable_sort(recs.begin(), recs.end(), [](const ContactRecord& a, const ContactRecord& b) { return a.key < b.key; });
+    auto& next = _impl->nextInContact;
+    auto& entered = _impl->entered;
+    next.clear();
+    entered.clear();
+    for (size_t s = 0; s < recs.size();) {
+        size_t e = s;
+        bool touching = false;
+        while (e < recs.size() && recs[e].key == recs[s].key) touching |= recs[e++].touching;
+        const bool before = std::binary_search(_impl->inContact.begin(), _impl->inContact.end(), recs[s].key);
+        if (before || touching) next.push_back(recs[s].key);
+        if (!before && touching) entered.push_back(s);
+        s = e;
+    }
+    _impl->inContact.swap(next);
+}
+
+namespace {
+
+struct PendingContact {
+    ObjectRef<Collider> low, high;
+    bool trigger = false;
+    glm::vec3 impulseOnLow{0.0f};
+    std::vector<ContactPoint> pointsOnLow;
+};
+
+Rigidbody* CarrierOf(const Collider& c) { return c.attachedRigidbody(); }
+
+template <typename F>
+void Deliver(Collider& self, F&& f) {
+    Rigidbody* body = CarrierOf(self);
+    ObjectRef<GameObject> first(body ? body->gameObject() : self.gameObject());
+    ObjectRef<GameObject> second(self.gameObject() != first.Get() ? self.gameObject() : nullptr);
+    for (GameObject* go : {first.Get(), second.Get()})
+        if (go && go->IsAlive()) go->SendToComponents([&](Component& comp) { Scene::SafeCall([&] { f(comp); }); });
+}
+
+}  // namespace
+
+void PhysicsWorld::Dispatch() {
+    auto& entered = _impl->entered;
+    if (entered.empty()) return;
+    const auto& recs = _impl->records;
+    std::vector<PendingContact> pending;
+    pending.reserve(entered.size());
+    for (size_t s : entered) {
+        PendingContact pc;
+        pc.low = recs[s].low;
+        pc.high = recs[s].high;
+        pc.trigger = recs[s].low->isTrigger || recs[s].high->isTrigger;
+        for (size_t k = s; k < recs.size() && recs[k].key == recs[s].key; ++k) {
+            pc.impulseOnLow += recs[k].impulseOnLow;
+            pc.pointsOnLow.push_back({recs[k].point, recs[k].normalOnLow, recs[k].distance, recs[k].low, recs[k].high});
+        }
+        pending.push_back(std::move(pc));
+    }
+    const auto alive = [this](const ObjectRef<Collider>& c) { return c && c->_world == this; };
+    for (PendingContact& pc : pending) {
+        for (int side = 0; side < 2; ++side) {
+            if (!alive(pc.low) || !alive(pc.high)) break;
+            Collider& self = side == 0 ? *pc.low : *pc.high;
+            Collider& other = side == 0 ? *pc.high : *pc.low;
+            if (pc.trigger) {
+                Deliver(self, [&](Component& comp) { comp.OnTriggerEnter(other); });
+                continue;
+            }
+            Collision col;
+            col.collider = &other;
+            col.gameObject = other.gameObject();
+            col.rigidbody = CarrierOf(other);
+            col.thisCollider = &self;
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            col.impulse = pc.impulseOnLow * sign;
+            Rigidbody* selfBody = CarrierOf(self);
+            const glm::vec3 vs = selfBody ? selfBody->_stepStartVelocity : glm::vec3(0.0f);
+            const glm::vec3 vo = col.rigidbody ? col.rigidbody->_stepStartVelocity : glm::vec3(0.0f);
+            col.relativeVelocity = vo - vs;
+            col.contacts.reserve(pc.pointsOnLow.size());
+            for (const ContactPoint& cp : pc.pointsOnLow)
+                col.contacts.push_back({cp.point, cp.normal * sign, cp.separation, &self, &other});
+            Deliver(self, [&](Component& comp) { comp.OnCollisionEnter(col); });
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+    const float len = glm::length(ray.direction);
+    if (!(maxDistance > 0) || !(len > 0) || !std::isfinite(len)) return false;
+    SyncTransforms();
+    const glm::vec3 dir = ray.direction / len;
+    const float dist = std::min(maxDistance, MaxQueryDistance);
+    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * dist);
+    RayCallback cb(from, to, mask, HitsTriggers(triggers));
+    _impl->world.rayTest(from, to, cb);
+    if (!cb.hasHit() || !cb.hitCollider) return false;
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = ray.origin + dir * hit.distance;
+    hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+    hit.collider = cb.hitCollider;
+    hit.rigidbody = cb.hitCollider->attachedRigidbody();
+    return true;
+}
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+    const float len = glm::length(direction);
+    if (!(maxDistance > 0) || !(len > 0) || !std::isfinite(len)) return false;
+    SyncTransforms();
+    const glm::vec3 dir = direction / len;
+    const float dist = std::min(maxDistance, MaxQueryDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    SweepCallback cb(from, to, mask, HitsTriggers(triggers));
+    _impl->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                 btTransform(btQuaternion::getIdentity(), to), cb, 0.0f);
+    if (!cb.hasHit() || !cb.hitCollider) return false;
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = ToGlm(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+    hit.collider = cb.hitCollider;
+    hit.rigidbody = cb.hitCollider->attachedRigidbody();
+    return true;
+}
+
+namespace {
+std::vector<Collider*> Overlap(btCollisionWorld& world, btCollisionShape& shape, const btTransform& pose, LayerMask mask,
+                               bool triggers) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    std::vector<Collider*> out;
+    OverlapCallback cb(&probe, mask, triggers, out);
+    world.contactTest(&probe, cb);
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                                   QueryTriggerInteraction triggers) {
+    if (!(radius >= 0)) return {};
+    SyncTransforms();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    return Overlap(_impl->world, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask,
+                   HitsTriggers(triggers));
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                                const glm::quat& rotation, LayerMask mask,
+                                                QueryTriggerInteraction triggers) {
+    SyncTransforms();
+    btBoxShape box(ToBt(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
+    return Overlap(_impl->world, box, ToBt(center, glm::normalize(rotation)), mask, HitsTriggers(triggers));
+}
+
+}  // namespace Engine

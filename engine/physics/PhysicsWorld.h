@@ -1,0 +1,114 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Ray.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/physics/RaycastHit.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace Engine {
+
+class Collider;
+class Joint;
+class Rigidbody;
+struct PhysicsWorldImpl;
+
+// The scene's rigid-body world (get it with scene.System<PhysicsWorld>()). Each fixed step is
+// one Bullet step of exactly the fixed time: transforms moved by code are pushed to their
+// bodies, pre-step hooks run, the world steps, poses are written back, then contact and trigger
+// enter events go out.
+class PhysicsWorld : public SceneSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    void OnFixedStep(float dt) override;
+    void OnSceneClosing() override;
+
+    glm::vec3 gravity() const;
+    void SetGravity(const glm::vec3& g);
+    // Applied to every body whose own value is negative.
+    float defaultMaxAngularSpeed = 7.0f;             // rad/s
+    float defaultMaxDepenetrationVelocity = 10.0f;  // m/s
+    int solverIterations = 10;
+
+    // Runs inside every step before the solver; forces added here go in as impulses (force x dt).
+    ListenerId AddPreStep(std::function<void(float dt)> hook);
+    bool RemovePreStep(ListenerId id);
+
+    // Queries. They see every change made so far this frame. Colliders come back ordered by
+    // instance id.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
+                    float maxDistance, LayerMask mask,
+                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
+                                      LayerMask mask,
+                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Pushes transform changes, shape changes and layer changes to Bullet now.
+    void SyncTransforms();
+
+    btDiscreteDynamicsWorld* bulletWorld() const;
+    size_t bodyCount() const { return _bodies.size(); }
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    friend class Joint;
+    friend struct PhysicsWorldImpl;
+
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
+    void AddCollider(Collider* collider);
+    void RemoveCollider(Collider* collider);
+    void AddJoint(Joint* joint);
+    void RemoveJoint(Joint* joint);
+    void DropJointsOf(Rigidbody* body);
+    void MarkStructureDirty() { _structureDirty = true; }
+
+    void SyncStructure();
+    void RebuildBodyShape(Rigidbody& body);
+    void PlaceCollider(Collider& c);
+    void DetachCollider(Collider& c);
+    void SyncBodies(float dt);
+    void ApplySettings(Rigidbody& body, float dt);
+    void SyncColliders();
+    void SyncJoints(float dt);
+    void UpdateFollowers();
+    void PreTick(float dt);
+    void WriteBack();
+    void CollectContacts();
+    void Dispatch();
+    void RefreshAllProxies();
+
+    std::unique_ptr<PhysicsWorldImpl> _impl;
+    std::vector<Rigidbody*> _bodies;       // by instance id
+    std::vector<Collider*> _colliders;     // by instance id
+    std::vector<Joint*> _joints;           // by instance id
+    struct PreStepHook {
+        ListenerId id;
+        std::function<void(float)> fn;
+        bool removed;
+    };
+    std::vector<std::unique_ptr<PreStepHook>> _preStep;  // stable while a hook runs
+    int _runningHooks = 0;
+    ListenerId _nextHookId = 0;
+    bool _structureDirty = false;
+    uint64_t _matrixVersion = 0;
+    bool _stepping = false;
+};
+
+}  // namespace Engine

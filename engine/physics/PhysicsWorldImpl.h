@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+
+#include "engine/physics/PhysicsProxy.h"
+
+namespace Engine {
+
+class Collider;
+class PhysicsWorld;
+
+// Pairs are named by the two colliders' instance ids, lower first.
+struct ContactPairKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    auto operator<=>(const ContactPairKey&) const = default;
+};
+
+struct ContactRecord {
+    ContactPairKey key;
+    Collider* low = nullptr;   // the collider with the lower id
+    Collider* high = nullptr;
+    glm::vec3 impulseOnLow{0.0f};
+    glm::vec3 point{0.0f};
+    glm::vec3 normalOnLow{0.0f};  // from high towards low
+    float distance = 0.0f;
+    bool touching = false;
+};
+
+// Broadphase filter: the collision matrix and which kinds of object meet at all.
+struct LayerOverlapFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+// A dynamics world that caps how fast each contact pushes its bodies apart.
+class CappedDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+};
+
+struct PhysicsWorldImpl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    CappedDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    LayerOverlapFilter filter;
+    btEmptyShape emptyShape;
+    std::vector<ContactRecord> records;
+    std::vector<ContactPairKey> inContact;     // pairs in contact after the last step, sorted
+    std::vector<ContactPairKey> nextInContact;
+    std::vector<size_t> entered;                // index of each entering pair's first record
+    std::vector<Collider*> members;  // scratch: one body's solid colliders
+    std::vector<float> volumes;
+
+    static void PreTickCallback(btDynamicsWorld* world, btScalar dt);
+};
+
+inline PhysicsProxy* ProxyOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
+}
+
+}  // namespace Engine

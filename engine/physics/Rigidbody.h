@@ -1,0 +1,128 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/physics/ForceMode.h"
+#include "engine/physics/RigidbodyConstraints.h"
+
+class btRigidBody;
+class btCollisionShape;
+class btCompoundShape;
+
+namespace Engine {
+
+class Collider;
+class PhysicsWorld;
+class BodyMotionState;
+struct PhysicsProxy;
+
+// A body simulated by the scene's PhysicsWorld. The designer fields take effect at the next
+// physics step or query. Forces added between steps (FixedUpdate, or a PhysicsWorld pre-step
+// hook) go into the next step exactly once.
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    float mass = 1.0f;
+    float drag = 0.0f;          // linear damping rate, 1/s
+    float angularDrag = 0.05f;  // angular damping rate, 1/s
+    bool useGravity = true;
+    // Kinematic: moved only by its Transform (or MovePosition), pushes dynamic bodies. Switching
+    // keeps the pose.
+    bool isKinematic = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Negative: the world's default.
+    float maxAngularVelocity = -1.0f;
+    float maxDepenetrationVelocity = -1.0f;
+
+    glm::vec3 velocity() const;
+    void SetVelocity(const glm::vec3& v);
+    glm::vec3 angularVelocity() const;  // rad/s, world space
+    void SetAngularVelocity(const glm::vec3& w);
+
+    // The body's pose as the simulation sees it (the transform's world pose).
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    // Kinematic bodies move there in the next step, carrying what they push; others teleport.
+    void MovePosition(const glm::vec3& p);
+    void MoveRotation(const glm::quat& q);
+
+    // Centre of mass: the volume-weighted centre of the solid colliders.
+    glm::vec3 worldCenterOfMass() const;
+    glm::vec3 centerOfMass() const;    // in the body's local frame (unscaled)
+    glm::vec3 inertiaTensor() const;   // principal moments, body frame
+
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    void AddRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+    void AddRelativeTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+    // A force at a world point: the force at the centre of mass plus its torque about it.
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& position, ForceMode mode = ForceMode::Force);
+
+    // Velocity of the body's material at a world point, spin included.
+    glm::vec3 GetPointVelocity(const glm::vec3& worldPoint) const;
+
+    void WakeUp();
+    void Sleep();
+    bool IsSleeping() const;
+
+    float EffectiveMaxAngularVelocity() const;
+    float EffectiveMaxDepenetrationVelocity() const;
+
+    // The Bullet body (null when the component is not in a world).
+    btRigidBody* bulletBody() const { return _body.get(); }
+    // The solid colliders that make up the body, in a stable order.
+    const std::vector<Collider*>& colliders() const { return _colliders; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    friend struct PhysicsProxy;
+    friend class Joint;
+
+    void ApplyPending(float dt);
+    void ClearPending();
+    void ClampAngular();
+
+    PhysicsWorld* _world = nullptr;
+    std::unique_ptr<btRigidBody> _body;
+    std::unique_ptr<BodyMotionState> _motion;
+    std::unique_ptr<btCompoundShape> _compound;
+    std::unique_ptr<PhysicsProxy> _proxy;
+    std::vector<Collider*> _colliders;
+    bool _shapeDirty = true;
+    glm::vec3 _com{0.0f};  // centre of mass in the body frame
+    glm::vec3 _inertia{1.0f};
+    // Settings last given to Bullet.
+    bool _settingsKnown = false;
+    bool _appliedKinematic = false;
+    float _appliedMass = -1.0f;
+    float _appliedDrag = -1.0f;
+    float _appliedAngularDrag = -1.0f;
+    float _appliedDt = -1.0f;
+    bool _appliedGravity = true;
+    RigidbodyConstraints _appliedConstraints = RigidbodyConstraints::None;
+    int _layer = -1;
+    // Pose of the transform when last synced (exact floats, to see code moving it).
+    glm::vec3 _syncedPosition{0.0f};
+    glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _poseKnown = false;
+    bool _awakeBeforeStep = false;
+    // Pending forces, cleared by the step that applies them.
+    glm::vec3 _force{0.0f}, _acceleration{0.0f}, _impulse{0.0f}, _velocityChange{0.0f};
+    glm::vec3 _torque{0.0f}, _angularAcceleration{0.0f}, _torqueImpulse{0.0f}, _angularVelocityChange{0.0f};
+    bool _hasPending = false;
+    // Velocities at the start of the last step, for contact reports.
+    glm::vec3 _stepStartVelocity{0.0f};
+    glm::vec3 _stepStartAngular{0.0f};
+};
+
+}  // namespace Engine
