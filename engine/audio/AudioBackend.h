@@ -55,6 +55,8 @@ public:
     virtual bool IsPlaying(uint64_t voice) const = 0;
     // Real time since the last frame; the device plays in unscaled time.
     virtual void Advance(float realSeconds) { (void)realSeconds; }
+    // Holds every voice where it is (the app went to the background) or lets them play on.
+    virtual void SetPaused(bool paused) { (void)paused; }
 };
 
 }  // namespace Engine

@@ -15,6 +15,7 @@ namespace Engine {
 // The run's audio: a sound-effect channel, an ambient channel and the volume settings. One per
 // run, made by Start and reached through Instance(). Fades and volumes advance once per frame,
 // driven by an AudioSystem in the active scene's update stage (the manager adds it itself).
+// While the app is paused (in the background) the device holds every voice.
 class AudioManager {
 public:
     // Picks the device: silent when the app runs headless, else SDL2_mixer; when the sound
@@ -85,6 +86,7 @@ private:
     uint64_t _lastVoiceId = 0;
     int64_t _lastFrame = -1;
     bool _driverPosted = false;
+    ListenerId _pauseListener = 0;
 };
 
 }  // namespace Engine

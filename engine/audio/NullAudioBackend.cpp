@@ -25,6 +25,7 @@ void NullAudioBackend::SetGain(uint64_t voice, float gain, float pan) {
 }
 
 void NullAudioBackend::Advance(float realSeconds) {
+    if (_paused) return;
     for (auto it = _voices.begin(); it != _voices.end();) {
         VoiceState& v = it->second;
         v.played += realSeconds;

@@ -31,6 +31,8 @@ public:
     void Stop(uint64_t voice) override { _voices.erase(voice); }
     bool IsPlaying(uint64_t voice) const override { return _voices.contains(voice); }
     void Advance(float realSeconds) override;
+    void SetPaused(bool paused) override { _paused = paused; }
+    bool paused() const { return _paused; }
 
     const std::vector<AudioRequest>& requests() const { return _requests; }
     // Requests of one kind, optionally only those naming `clip`.
@@ -46,6 +48,7 @@ public:
 private:
     std::vector<AudioRequest> _requests;
     std::unordered_map<uint64_t, VoiceState> _voices;
+    bool _paused = false;
 };
 
 }  // namespace Engine

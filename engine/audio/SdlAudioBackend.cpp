@@ -150,6 +150,13 @@ void SdlAudioBackend::Stop(uint64_t voice) {
     _voiceChannel.erase(it);
 }
 
+void SdlAudioBackend::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 bool SdlAudioBackend::IsPlaying(uint64_t voice) const {
     auto it = _voiceChannel.find(voice);
     return it != _voiceChannel.end() && Mix_Playing(it->second) != 0;

@@ -29,6 +29,7 @@ public:
     void SetGain(uint64_t voice, float gain, float pan) override;
     void Stop(uint64_t voice) override;
     bool IsPlaying(uint64_t voice) const override;
+    void SetPaused(bool paused) override;
 
     // Converted copies held now (one per clip and pitch step in use).
     size_t cachedCopies() const { return _copies.size(); }

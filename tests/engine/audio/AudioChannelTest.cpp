@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/async/Async.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
@@ -238,6 +239,23 @@ TEST_F(AudioChannelTest, PlayingNothingWarnsAndReturnsAnEmptyHandle) {
     EXPECT_FALSE(manager.SoundEffects().Play(nullptr));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "without a clip"));
     EXPECT_TRUE(device->requests().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioChannelTest, APausedAppHoldsItsSounds) {
+    auto win = Clip("win", 0.3f);
+    AudioHandle h = manager.SoundEffects().Play(win);
+    Frames(1);
+    Application::SetPaused(true);
+    EXPECT_TRUE(device->paused());
+    Frames(10);
+    EXPECT_TRUE(manager.SoundEffects().IsPlaying(h));
+    Application::SetPaused(false);
+    Frames(2);
+    EXPECT_FALSE(manager.SoundEffects().IsPlaying(h));
 }
 
 }  // namespace
