@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/core/Scene.h"
+#include "platform/LocalRemoteConfigService.h"
+#include "tests/platform/TinyHttpServer.h"
+
+using namespace Ondrel::Platform;
+
+namespace {
+
+// Ticks frames until the continuation ran, for at most a few seconds of wall time.
+std::optional<RemoteResult> Fetch(LocalRemoteConfigService& service, Engine::Scene& scene) {
+    std::optional<RemoteResult> result;
+    const auto mainThread = std::this_thread::get_id();
+    service.FetchAndActivate([&](const RemoteResult& r) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        result = r;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!result && std::chrono::steady_clock::now() < until) {
+        scene.Tick(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return result;
+}
+
+TEST(LocalRemoteConfigServiceTest, HttpDocumentIsActivatedOverDefaults) {
+    Engine::Scene scene;
+    TinyHttpServer server(R"({"interstitial": "{\"missAmount\":3}", "advertisement": {"gailv_android": 0.3}})");
+    LocalRemoteConfigService service(server.Url(), 2.0);
+    bool defaultsDone = false;
+    service.SetDefaults({{"interstitial", "A"}, {"other", "B"}}, [&](const RemoteResult& r) { defaultsDone = r.ok; });
+    EXPECT_FALSE(defaultsDone);  // finishes later, on the main thread
+    scene.Tick(0.016f);
+    EXPECT_TRUE(defaultsDone);
+    EXPECT_EQ(service.GetValue("interstitial").StringValue(), "A");
+
+    auto r = Fetch(service, scene);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_TRUE(r->activated);
+    EXPECT_EQ(service.GetValue("interstitial").StringValue(), R"({"missAmount":3})");
+    EXPECT_EQ(service.GetValue("advertisement").StringValue(), R"({"gailv_android":0.3})");
+    EXPECT_EQ(service.GetValue("other").StringValue(), "B");
+    EXPECT_EQ(service.GetValue("other").source, RemoteValue::Source::Default);
+    EXPECT_EQ(service.GetValue("none").source, RemoteValue::Source::Static);
+}
+
+TEST(LocalRemoteConfigServiceTest, FileUrlIsFetched) {
+    Engine::Scene scene;
+    const auto file = std::filesystem::temp_directory_path() / ("ondrel-rc-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"k": "v"})";
+    LocalRemoteConfigService service("file://" + file.string(), 2.0);
+    auto r = Fetch(service, scene);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_EQ(service.GetValue("k").StringValue(), "v");
+    std::filesystem::remove(file);
+}
+
+TEST(LocalRemoteConfigServiceTest, FailuresKeepTheValuesAndSayWhy) {
+    Engine::Scene scene;
+    TinyHttpServer notJson("this is not json");
+    TinyHttpServer array("[1, 2]");
+    TinyHttpServer missing("{}", 404);
+    TinyHttpServer silent("", 200, false);
+    struct Case {
+        std::string url;
+        double timeout;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", 2.0, "no remote-config URL"},
+        {notJson.Url(), 2.0, "not JSON"},
+        {array.Url(), 2.0, "not a JSON object"},
+        {missing.Url(), 2.0, "404"},
+        {silent.Url(), 0.3, "fetching the document failed"},
+        {"ftp://127.0.0.1/x", 2.0, "fetching the document failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        LocalRemoteConfigService service(c.url, c.timeout);
+        service.SetDefaults({{"k", "default"}}, {});
+        auto r = Fetch(service, scene);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->ok);
+        EXPECT_NE(r->error.find(c.reason), std::string::npos) << r->error;
+        EXPECT_EQ(service.GetValue("k").StringValue(), "default");
+    }
+}
+
+}  // namespace
