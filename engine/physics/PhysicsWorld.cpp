@@ -575,8 +575,12 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, float dt) {
         const bool switching = b._settingsKnown;
         b._appliedKinematic = b.isKinematic;
         int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-        rb.setLinearVelocity(btVector3(0, 0, 0));
-        rb.setAngularVelocity(btVector3(0, 0, 0));
+        if (switching) {
+            // A switch starts the body at rest, with nothing left over from before.
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            b.ClearPending();
+        }
         if (b.isKinematic) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             rb.setCollisionFlags(flags);
@@ -589,7 +593,6 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, float dt) {
             rb.forceActivationState(ACTIVE_TAG);
             rb.setDeactivationTime(0);
         }
-        b.ClearPending();
         b._appliedMass = -1.0f;
         b._settingsKnown = false;
         if (switching && rb.getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(&rb);

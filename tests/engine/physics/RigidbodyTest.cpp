@@ -1,9 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsTestScene.h"
+#include "engine/physics/CapsuleCollider.h"
 
 using namespace Engine;
 using Engine::Testing::PhysicsTestScene;
+
+namespace {
+
+// Adds forces from FixedUpdate, once.
+struct Pusher : Component {
+    glm::vec3 force{0.0f};
+    ForceMode mode = ForceMode::Force;
+    bool torque = false;
+    int remaining = 1;
+    void FixedUpdate() override {
+        if (remaining-- <= 0) return;
+        auto* rb = GetComponent<Rigidbody>();
+        if (torque)
+            rb->AddTorque(force, mode);
+        else
+            rb->AddForce(force, mode);
+    }
+};
+
+}  // namespace
 
 TEST(RigidbodyTest, FallingBoxComesToRestOnStaticGround) {
     PhysicsTestScene t;
@@ -14,4 +37,185 @@ TEST(RigidbodyTest, FallingBoxComesToRestOnStaticGround) {
     EXPECT_NEAR(p.y, 0.5f, 0.02f);
     EXPECT_NEAR(p.x, 0.0f, 1e-3f);
     EXPECT_LT(glm::length(box->velocity()), 0.05f);
+}
+
+TEST(RigidbodyTest, ForceModesChangeVelocityOnceByTheirRule) {
+    struct Case {
+        ForceMode mode;
+        bool torque;
+        float expected;  // change of speed along the vector, for 4 units on a 2 kg body
+    };
+    const float dt = 0.02f;
+    const Case cases[] = {
+        {ForceMode::Force, false, 4.0f * dt / 2.0f},
+        {ForceMode::Acceleration, false, 4.0f * dt},
+        {ForceMode::Impulse, false, 4.0f / 2.0f},
+        {ForceMode::VelocityChange, false, 4.0f},
+        // Angular acceleration and velocity change ignore the inertia as well.
+        {ForceMode::Acceleration, true, 4.0f * dt},
+        {ForceMode::VelocityChange, true, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.torque ? " torque" : " force"));
+        PhysicsTestScene t;
+        Rigidbody* rb = t.DynamicBox({0, 0, 0}, {1, 2, 3}, 2.0f);
+        rb->useGravity = false;
+        rb->angularDrag = 0.0f;
+        rb->maxAngularVelocity = 100.0f;
+        auto* p = rb->gameObject()->AddComponent<Pusher>();
+        p->force = {0, 0, 4};
+        p->mode = c.mode;
+        p->torque = c.torque;
+        t.Step();  // Start runs, the push goes in with this step
+        t.Step();
+        const glm::vec3 v = c.torque ? rb->angularVelocity() : rb->velocity();
+        EXPECT_NEAR(v.z, c.expected, 1e-4f);
+        t.Step(3);  // applied once only
+        const glm::vec3 later = c.torque ? rb->angularVelocity() : rb->velocity();
+        EXPECT_NEAR(later.z, c.expected, 1e-4f);
+    }
+}
+
+TEST(RigidbodyTest, PreStepHookForcesGoInEveryStepAsImpulses) {
+    PhysicsTestScene t;
+    Rigidbody* rb = t.DynamicSphere({0, 0, 0}, 0.5f, 4.0f);
+    rb->useGravity = false;
+    int calls = 0;
+    float seenDt = 0;
+    const ListenerId id = t.world.AddPreStep([&](float dt) {
+        ++calls;
+        seenDt = dt;
+        rb->AddForceAtPosition({8, 0, 0}, rb->worldCenterOfMass());
+    });
+    t.Step(10);
+    EXPECT_EQ(calls, 10);
+    EXPECT_FLOAT_EQ(seenDt, 0.02f);
+    EXPECT_NEAR(rb->velocity().x, 10 * 8.0f * 0.02f / 4.0f, 1e-4f);
+    EXPECT_TRUE(t.world.RemovePreStep(id));
+    t.Step(5);
+    EXPECT_EQ(calls, 10);
+}
+
+TEST(RigidbodyTest, KinematicSwitchKeepsPoseAndFollowsTheTransform) {
+    PhysicsTestScene t;
+    t.StaticBox({0, -0.5f, 0}, {10, 1, 10});
+    Rigidbody* rb = t.DynamicBox({0, 5, 0});
+    rb->transform()->SetEulerAngles({0, 30, 10});
+    t.Step(20);
+    const glm::vec3 pos = rb->transform()->position();
+    const glm::quat rot = rb->transform()->rotation();
+    ASSERT_LT(pos.y, 4.9f);
+
+    rb->isKinematic = true;
+    t.Step(30);
+    EXPECT_EQ(rb->transform()->position(), pos);
+    EXPECT_EQ(rb->transform()->rotation(), rot);
+    EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+
+    // Moved by code: the body goes along and queries find it there at once.
+    rb->transform()->SetPosition({3, 2, 0});
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    t.Step();
+    EXPECT_EQ(rb->transform()->position(), glm::vec3(3, 2, 0));
+
+    rb->isKinematic = false;
+    t.Step();
+    EXPECT_NEAR(rb->transform()->position().x, 3.0f, 1e-5f);
+    EXPECT_LT(rb->transform()->position().y, 2.0f);  // falls again from where it was put
+}
+
+TEST(RigidbodyTest, KinematicBodyPushesDynamicOnes) {
+    PhysicsTestScene t;
+    Rigidbody* pusher = t.DynamicBox({0, 0, 0});
+    pusher->isKinematic = true;
+    Rigidbody* ball = t.DynamicSphere({1.6f, 0, 0});
+    ball->useGravity = false;
+    for (int i = 1; i <= 25; ++i) {
+        pusher->transform()->SetPosition({0.04f * static_cast<float>(i), 0, 0});
+        t.Step();
+    }
+    EXPECT_GT(ball->transform()->position().x, 1.75f);
+    EXPECT_GT(ball->velocity().x, 0.5f);
+}
+
+TEST(RigidbodyTest, FrozenPositionZHoldsOnASlope) {
+    PhysicsTestScene t;
+    GameObject* slope = t.StaticBox({0, 0, 0}, {10, 1, 10});
+    slope->transform()->SetEulerAngles({30, 0, 0});  // falls away along Z
+    Rigidbody* rb = t.DynamicBox({0, 3, 0.25f});
+    rb->constraints = RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+                      RigidbodyConstraints::FreezeRotationY;
+    rb->SetVelocity({0, 0, 3});
+    rb->AddForce({0, 0, 50});
+    t.Step(100);
+    EXPECT_EQ(rb->transform()->position().z, 0.25f);
+    EXPECT_EQ(rb->velocity().z, 0.0f);
+    EXPECT_GT(rb->transform()->position().y, 0.5f);  // held on the slope, not slid off it
+}
+
+TEST(RigidbodyTest, AngularSpeedIsCappedByTheWorldDefaultUnlessTheBodySetsItsOwn) {
+    PhysicsTestScene t;
+    t.world.defaultMaxAngularSpeed = 10.0f;
+    Rigidbody* a = t.DynamicSphere({0, 0, 0});
+    Rigidbody* b = t.DynamicSphere({5, 0, 0});
+    a->useGravity = b->useGravity = false;
+    a->angularDrag = b->angularDrag = 0.0f;
+    b->maxAngularVelocity = 50.0f;
+    t.Step();
+    a->SetAngularVelocity({0, 0, 100});
+    b->SetAngularVelocity({0, 0, 100});
+    t.Step();
+    EXPECT_NEAR(glm::length(a->angularVelocity()), 10.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(b->angularVelocity()), 50.0f, 1e-3f);
+}
+
+TEST(RigidbodyTest, PointVelocityAddsSpinAboutTheCentreOfMass) {
+    PhysicsTestScene t;
+    Rigidbody* rb = t.DynamicBox({1, 2, 3});
+    rb->useGravity = false;
+    t.Step();
+    rb->SetVelocity({1, 0, 0});
+    rb->SetAngularVelocity({0, 0, 2});
+    const glm::vec3 v = rb->GetPointVelocity(rb->worldCenterOfMass() + glm::vec3(0, 1, 0));
+    EXPECT_NEAR(v.x, 1.0f - 2.0f, 1e-5f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+}
+
+TEST(RigidbodyTest, ChildCollidersFormOneBodyWithItsCentreOfMassBetweenThem) {
+    PhysicsTestScene t;
+    GameObject* root = t.scene.CreateGameObject("dumbbell");
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    for (float x : {-1.0f, 3.0f}) {
+        GameObject* end = t.scene.CreateGameObject("end", root->transform());
+        end->transform()->SetLocalPosition({x, 0, 0});
+        end->AddComponent<SphereCollider>()->radius = 0.5f;
+    }
+    t.Step();
+    EXPECT_EQ(rb->colliders().size(), 2u);
+    EXPECT_NEAR(rb->worldCenterOfMass().x, 1.0f, 1e-5f);
+    // A push through the centre of mass moves without turning.
+    rb->AddForce({0, 10, 0}, ForceMode::Impulse);
+    t.Step(10);
+    EXPECT_NEAR(glm::length(rb->angularVelocity()), 0.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().y, 10.0f, 1e-4f);
+}
+
+TEST(RigidbodyTest, ScaleAndCapsuleDirectionShapeTheCollider) {
+    PhysicsTestScene t;
+    t.StaticBox({0, -0.5f, 0}, {20, 1, 20});
+    GameObject* go = t.scene.CreateGameObject("log");
+    go->transform()->SetPosition({0, 2, 0});
+    go->transform()->SetLocalScale({2, 2, 2});
+    auto* cap = go->AddComponent<CapsuleCollider>();
+    cap->radius = 0.25f;
+    cap->height = 3.0f;
+    cap->direction = 0;  // lying along X
+    go->AddComponent<Rigidbody>();
+    t.Step(150);
+    EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.02f);  // radius 0.25 x scale 2
+    const Bounds b = cap->bounds();
+    EXPECT_NEAR(b.size().x, 6.0f, 0.05f);
 }
