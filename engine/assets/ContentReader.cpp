@@ -1,8 +1,8 @@
 #include "engine/assets/ContentReader.h"
 
+#include <deque>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/ContentError.h"
@@ -32,17 +32,44 @@ struct Reference {
     std::string path;  // where the referring file names it
 };
 
-void Scan(const json& v, const std::string& path, std::vector<Reference>& out) {
-    if (v.is_object()) {
-        if (auto it = v.find("prefab"); it != v.end() && it->is_string()) out.push_back({it->get<std::string>(), path + "/prefab"});
-        if (v.size() == 1)
-            if (auto it = v.find("asset"); it != v.end() && it->is_string() && ContentReader::IsTemplateKey(it->get<std::string>()))
-                out.push_back({it->get<std::string>(), path + "/asset"});
-        for (auto it = v.begin(); it != v.end(); ++it) Scan(it.value(), path + "/" + Escape(it.key()), out);
-    } else if (v.is_array()) {
-        for (size_t i = 0; i < v.size(); ++i) Scan(v[i], path + "/" + std::to_string(i), out);
+// Finds the templates a document names. The JSON path is composed only for what is found.
+class Scanner {
+public:
+    explicit Scanner(std::vector<Reference>& out) : _out(out) {}
+    void Scan(const json& v) {
+        if (v.is_object()) {
+            if (auto it = v.find("prefab"); it != v.end() && it->is_string()) Found(it->get<std::string>(), "prefab");
+            if (v.size() == 1)
+                if (auto it = v.find("asset"); it != v.end() && it->is_string() && ContentReader::IsTemplateKey(it->get<std::string>()))
+                    Found(it->get<std::string>(), "asset");
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!it->is_structured()) continue;
+                _path.push_back(&it.key());
+                Scan(it.value());
+                _path.pop_back();
+            }
+        } else if (v.is_array()) {
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (!v[i].is_structured()) continue;
+                _indexes.push_back(std::to_string(i));
+                _path.push_back(&_indexes.back());
+                Scan(v[i]);
+                _path.pop_back();
+                _indexes.pop_back();
+            }
+        }
     }
-}
+
+private:
+    void Found(const std::string& key, const char* last) {
+        std::string path;
+        for (const std::string* p : _path) path += "/" + Escape(*p);
+        _out.push_back({key, path + "/" + last});
+    }
+    std::vector<Reference>& _out;
+    std::vector<const std::string*> _path;
+    std::deque<std::string> _indexes;  // stable addresses for the index segments
+};
 
 struct Walk {
     const fs::path& root;
@@ -66,7 +93,7 @@ struct Walk {
             doc = ContentReader::ReadJson(key, root);
         }
         std::vector<Reference> refs;
-        Scan(doc, "", refs);
+        Scanner(refs).Scan(doc);
         stack.push_back(key);
         ParsedFile file{key, std::move(doc), {}};
         for (const auto& r : refs) {
@@ -87,12 +114,13 @@ bool ContentReader::IsTemplateKey(const std::string& key) {
 
 json ContentReader::ReadJson(const std::string& key, const fs::path& root) {
     const fs::path file = AssetKeys::ResolveExisting(key, root);
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw ContentError(key, "", "cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) throw ContentError(key, "", "cannot read the file");
     try {
-        return json::parse(text.str());
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
