@@ -20,18 +20,25 @@ function(ondrel_module target)
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ondrel_warnings)
 endfunction()
 
-# ondrel_tests(<name> DEPS <libs...>)
+# ondrel_tests(<name> DEPS <libs...> [LABELS <labels...>])
 # One test executable from every .cpp in the calling folder, registered with CTest.
+# Label "gl" marks suites that open a GL context (the sanitizer pass treats them apart).
 function(ondrel_tests name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_DEPS} ondrel_test_support GTest::gtest_main GTest::gmock ondrel_warnings)
+  # One label at most: the test discovery flattens lists.
+  set(labels unit)
+  if(T_LABELS)
+    list(GET T_LABELS 0 labels)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ONDREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "ONDREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+               LABELS "${labels}")
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt, so a new module needs no edit here.
