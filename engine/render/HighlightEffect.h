@@ -11,8 +11,8 @@ class HighlightEffect final : public Component {
 public:
     glm::vec3 color{1.0f, 0.12f, 0.10f};
     float pulsesPerSecond = 2.5f;
-    float tintMin = 0.25f, tintMax = 0.60f;  // share of the highlight colour in the surface
-    float outlineWidth = 0.04f;              // world units
+    float tintMin = 0.35f, tintMax = 0.70f;  // share of the highlight colour in the surface
+    float outlineWidth = 0.07f;              // world units
     bool outline = true;
 
     void SetHighlighted(bool on) { _highlighted = on; }

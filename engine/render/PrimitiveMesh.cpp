@@ -94,8 +94,8 @@ MeshData PrimitiveMesh::Build(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Box: Box(m); break;
         case PrimitiveType::Wedge: Wedge(m); break;
-        case PrimitiveType::Sphere: Sphere(m, 0.5f, 0.0f, 0.0f, 16, 32); break;
-        case PrimitiveType::Capsule: Sphere(m, 0.5f, -0.5f, 0.5f, 16, 32); break;
+        case PrimitiveType::Sphere: Sphere(m, 0.5f, 0.0f, 0.0f, 12, 24); break;
+        case PrimitiveType::Capsule: Sphere(m, 0.5f, -0.5f, 0.5f, 12, 24); break;
         case PrimitiveType::Cylinder:
             Lathe(m, {{0.5f, -1.0f, {1, 0}}, {0.5f, 1.0f, {1, 0}}}, 32);
             Disc(m, 1.0f, 0.5f, true, 32);

@@ -15,13 +15,13 @@ namespace Engine {
 
 RenderSystem::RenderSystem() = default;
 
-RenderSystem::~RenderSystem() { ReleaseIfContextGone(); }
+RenderSystem::~RenderSystem() { FreeGl(); }
 
-void RenderSystem::ReleaseIfContextGone() {
-    if (Window::Current() && Window::ContextSerial() == _serial) return;
-    // The context that owned these GL objects is gone and took them with it.
-    (void)_sceneRenderer.release();
-    (void)_uiRenderer.release();
+void RenderSystem::FreeGl() {
+    if (_closingListener) Window::contextClosing.Remove(_closingListener);
+    _closingListener = 0;
+    _sceneRenderer.reset();
+    _uiRenderer.reset();
 }
 
 const RenderStats& RenderSystem::stats() const { return _sceneRenderer ? _sceneRenderer->stats() : _noStats; }
@@ -31,12 +31,12 @@ void RenderSystem::OnRender() {
 }
 
 void RenderSystem::Render() {
-    ReleaseIfContextGone();
     if (!Window::Current()) return;
     if (!_sceneRenderer) {
         _sceneRenderer = std::make_unique<SceneRenderer>();
         _uiRenderer = std::make_unique<UiRenderer>();
-        _serial = Window::ContextSerial();
+        // GL objects die with their context; the next window gets new ones.
+        _closingListener = Window::contextClosing.Add([this] { FreeGl(); });
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width, Screen::height);

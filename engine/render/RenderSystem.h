@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Event.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/UiDrawList.h"
@@ -34,13 +35,13 @@ public:
     const UiDrawList& uiDrawList() const { return _ui; }
 
 private:
-    void ReleaseIfContextGone();
+    void FreeGl();
 
     std::unique_ptr<SceneRenderer> _sceneRenderer;
     std::unique_ptr<UiRenderer> _uiRenderer;
     UiSource _uiSource;
     UiDrawList _ui;
-    uint64_t _serial = 0;
+    ListenerId _closingListener = 0;
     RenderStats _noStats;
 };
 

@@ -20,7 +20,8 @@ namespace Engine {
 
 namespace {
 
-glm::vec3 Linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+// The shaders' gamma: 2, so that going back is one square root.
+glm::vec3 Linear(const glm::vec3& c) { return glm::max(c, glm::vec3(0.0f)) * glm::max(c, glm::vec3(0.0f)); }
 
 // A box of 1 x 1 x 1 whose sides are cut into columns along X, so that the wavy top edge
 // of the front face follows the surface.
@@ -122,8 +123,28 @@ void SceneRenderer::ShadowPass() {
     lo = glm::max(lo, centre - reach);
     hi = glm::min(hi, centre + reach);
     const int res = std::clamp(RenderSettings::shadowResolution, 256, 4096);
-    if (!_shadowMap || _shadowMap->size() != res) _shadowMap = std::make_unique<ShadowMap>(res);
-    _lightViewProj = ShadowMap::FitLight(light->direction(), lo, hi);
+    if (!_shadowMap || _shadowMap->size() != res) {
+        _shadowMap = std::make_unique<ShadowMap>(res);
+        _shadowKey = 0;
+    }
+    // The map only changes when a caster or the light moves; a still scene reuses it.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) key = (key ^ b[i]) * 1099511628211ull;
+    };
+    const glm::vec3 dir = light->direction();
+    mix(&dir, sizeof dir);
+    for (const Item& item : _items) {
+        if (!item.renderer->castShadows) continue;
+        mix(&item.model, sizeof item.model);
+        mix(&item.mesh, sizeof item.mesh);
+    }
+    _stats.shadowCasters = casters;
+    _shadowsOn = true;
+    if (key == _shadowKey) return;
+    _shadowKey = key;
+    _lightViewProj = ShadowMap::FitLight(dir, lo, hi);
     _shadowMap->BeginPass();
     _shadow.Use();
     glEnable(GL_DEPTH_TEST);
@@ -139,8 +160,6 @@ void SceneRenderer::ShadowPass() {
         ++_stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    _stats.shadowCasters = casters;
-    _shadowsOn = true;
 }
 
 void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds) {
@@ -237,16 +256,16 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
         const Item* item;
         WaterRenderer* water;
     };
-    std::vector<Clear> seeThrough;
-    _lit.Use();
+    std::vector<Clear> seeThrough, opaque;
     for (const Item& item : _items) {
         if (!camera.cullingMask.Contains(item.renderer->gameObject()->layer())) continue;
-        if (item.renderer->material.transparent()) {
-            seeThrough.push_back({glm::dot(glm::vec3(item.model[3]) - camPos, camFwd), &item, nullptr});
-            continue;
-        }
-        DrawLit(item);
+        const float depth = glm::dot(glm::vec3(item.model[3]) - camPos, camFwd);
+        (item.renderer->material.transparent() ? seeThrough : opaque).push_back({depth, &item, nullptr});
     }
+    // Near to far, so that hidden surfaces fail the depth test before they are shaded.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Clear& a, const Clear& b) { return a.depth < b.depth; });
+    _lit.Use();
+    for (const Clear& c : opaque) DrawLit(*c.item);
     bool outlines = false;
     for (const Item& item : _items) {
         if (!item.highlight || !item.highlight->outline) continue;
@@ -290,11 +309,12 @@ void SceneRenderer::DrawLit(const Item& item) {
     _lit.Set("uModel", item.model);
     _lit.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(item.model))));
     _lit.Set("uColor", m.color);
-    _lit.Set("uEmissive", m.emissive);
+    _lit.Set("uAlbedo", Linear(glm::vec3(m.color)));
+    _lit.Set("uEmissive", Linear(m.emissive));
     _lit.Set("uSmoothness", m.smoothness);
     _lit.Set("uShadowOn", _shadowsOn && item.renderer->receiveShadows ? 1 : 0);
     if (item.highlight)
-        _lit.Set("uTint", glm::vec4(item.highlight->color, item.highlight->TintAt(_unscaled)));
+        _lit.Set("uTint", glm::vec4(Linear(item.highlight->color), item.highlight->TintAt(_unscaled)));
     else
         _lit.Set("uTint", glm::vec4(0.0f));
     if (m.transparent()) glDepthMask(GL_FALSE);

@@ -74,6 +74,7 @@ private:
     glm::mat4 _lightViewProj{1.0f};
     glm::mat4 _currentViewProj{1.0f};
     bool _shadowsOn = false;
+    uint64_t _shadowKey = 0;
     int64_t _frame = 0;
     RenderStats _stats;
 };

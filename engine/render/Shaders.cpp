@@ -2,7 +2,8 @@
 
 namespace Engine {
 
-// Colours arrive as sRGB; lighting happens in linear light and the result goes back to sRGB.
+// Lit surfaces are shaded in linear light (squared sRGB, cheap on software rasterisers) and go
+// back to sRGB with a square root.
 
 const char* const Shaders::LitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -30,7 +31,8 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vShadowPos;
 uniform vec4 uColor;
-uniform vec3 uEmissive;
+uniform vec3 uAlbedo;  // linear
+uniform vec3 uEmissive;  // linear
 uniform float uSmoothness;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -45,19 +47,20 @@ uniform float uRim;
 uniform vec3 uCamPos;
 uniform vec3 uCamForward;
 uniform int uOrtho;
-uniform vec4 uTint;
+uniform vec4 uTint;  // linear colour, share
 out vec4 fragColor;
-vec3 lin(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 float shadowAt(vec3 n, vec3 l) {
     if (uShadowOn == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = uShadowBias * (1.0 + 3.0 * (1.0 - clamp(dot(n, l), 0.0, 1.0)));
-    float s = 0.0;
-    for (int x = -1; x <= 1; x++)
-        for (int y = -1; y <= 1; y++)
-            s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, p.z - bias));
-    return s / 9.0;
+    // Four bilinear comparison taps: a soft 4x4 texel edge.
+    vec2 o = uShadowTexel * 0.75;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
+    return s * 0.25;
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -71,10 +74,9 @@ void main() {
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 * lit;
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * uRim;
-    vec3 albedo = lin(uColor.rgb);
-    vec3 c = albedo * (ambient + uLightColor * lit) + uLightColor * spec + uAmbSky * rim + lin(uEmissive);
-    c = mix(c, lin(uTint.rgb), uTint.a);
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), uColor.a);
+    vec3 c = uAlbedo * (ambient + uLightColor * lit) + uLightColor * spec + uAmbSky * rim + uEmissive;
+    c = mix(c, uTint.rgb, uTint.a);
+    fragColor = vec4(sqrt(max(c, vec3(0.0))), uColor.a);
 }
 )";
 

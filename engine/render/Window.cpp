@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -53,7 +54,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                                                    : fmt::format("no display: SDL video does not start: {}", why));
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!options.offscreen && IsHeadlessDriver(driver)) {
+    // Without X or Wayland SDL falls back to a driver with no screen: no window to play in,
+    // unless that driver was asked for by name.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!options.offscreen && IsHeadlessDriver(driver) && !(asked && driver && std::strcmp(asked, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(fmt::format("no display: only the '{}' video driver is available", driver ? driver : "?"));
     }
@@ -93,7 +97,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->_glRenderer = renderer ? renderer : "";
     _current = w.get();
-    ++_serial;
     w->ApplyVSync();
     w->UpdateScreenSize();
     Log::Info("window {}x{} on '{}' ({})", Screen::width, Screen::height, w->_driver, w->_glRenderer);
@@ -101,8 +104,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 }
 
 Window::~Window() {
+    if (_context) {
+        SDL_GL_MakeCurrent(_window, _context);
+        contextClosing.Invoke();
+    }
     if (_current == this) _current = nullptr;
-    ++_serial;
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_window || _context) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -33,8 +33,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     static Window* Current() { return _current; }
-    // Changes whenever a context is made or destroyed; GL objects made under another serial are gone.
-    static uint64_t ContextSerial() { return _serial; }
+    // Raised while the closing window's context is still current, so that GL objects can be freed.
+    static inline Event<> contextClosing;
 
     SDL_Window* handle() const { return _window; }
     bool offscreen() const { return _offscreen; }
@@ -69,7 +69,6 @@ private:
     int _vsyncApplied = -1;
     std::string _driver, _glRenderer;
     static inline Window* _current = nullptr;
-    static inline uint64_t _serial = 0;
 };
 
 }  // namespace Engine

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include <SDL_image.h>
 
@@ -138,21 +140,42 @@ TEST_F(RenderSceneTest, ScreenshotWritesThePngOrNamesTheFileItCannotWrite) {
     }
 }
 
-TEST(WindowTest, OnScreenWindowWithoutADisplayFailsClearly) {
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    try {
-        auto w = Window::Open();
-        FAIL() << "a window opened on the dummy driver";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("no display", 0), 0u) << e.what();
+// Sets environment variables for one scope.
+class EnvScope {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        _saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        value ? setenv(name, value, 1) : unsetenv(name);
     }
-    if (old)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(Window::Current(), nullptr);
+    ~EnvScope() {
+        for (auto it = _saved.rbegin(); it != _saved.rend(); ++it)
+            it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
+TEST(WindowTest, OnScreenWindowWithoutADisplayFailsClearlyUnlessTheHeadlessDriverIsNamed) {
+    {
+        EnvScope env;
+        env.Set("SDL_VIDEODRIVER", nullptr);
+        env.Set("DISPLAY", nullptr);
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        try {
+            auto w = Window::Open();
+            if (w->driver() != "offscreen" && w->driver() != "dummy") GTEST_SKIP() << "a display is reachable: " << w->driver();
+            FAIL() << "a window opened without a display";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("no display", 0), 0u) << e.what();
+        }
+        EXPECT_EQ(Window::Current(), nullptr);
+    }
+    EnvScope env;
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    auto w = Window::Open();
+    EXPECT_EQ(w->driver(), "offscreen");
 }
 
 TEST(WindowTest, OffscreenWindowKeepsScreenSizeAndRenderSystemIdlesWithoutIt) {
