@@ -42,6 +42,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             needValue(i, a, r.options.contentDir);
         } else if (a == "--script") {
             needValue(i, a, r.options.script);
+        } else if (a == "--screenshot") {
+            needValue(i, a, r.options.screenshot);
         } else if (a == "--help" || a == "-h") {
             r.options.help = true;
         } else if (a == "--version") {
@@ -61,6 +63,7 @@ std::string Usage() {
            "  --content DIR       root the content keys resolve below (default: the game's own)\n"
            "  --script FILE       play a scripted session (see docs/scripts.md), then exit:\n"
            "                      0 when every step passed\n"
+           "  --screenshot FILE   save the last frame as a PNG (headless runs draw it offscreen)\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n";
 }

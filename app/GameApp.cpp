@@ -5,6 +5,7 @@
 #include <string>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -16,6 +17,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace Ondrel::App {
 
@@ -70,81 +75,81 @@ bool KeepRunning(const Options& o, const Session& s, long frame) {
     return true;
 }
 
+// Draws the scene as it stands and saves it; false (with the reason on stderr) on failure.
+bool SaveScreenshot(Scene& scene, Window& window, const std::string& path) {
+    scene.System<RenderSystem>().Render();
+    try {
+        window.Screenshot(path);
+    } catch (const std::exception& e) {
+        std::cerr << "ondrel-game: " << e.what() << "\n";
+        return false;
+    }
+    Log::Info("screenshot written to {}", path);
+    return true;
+}
+
+void AttachRenderer(Scene& scene, bool everyFrame) {
+    RenderSystem& render = scene.System<RenderSystem>();
+    render.SetUiSource(BuildUiDrawList);
+    render.enabled = everyFrame;
+}
+
 int RunHeadless(Scene& scene, const Options& o, Session& session) {
     Application::isHeadless = true;
+    // A screenshot needs drawing: an offscreen context, used once the run is over.
+    std::unique_ptr<Window> offscreen;
+    if (!o.screenshot.empty()) {
+        try {
+            WindowOptions wo;
+            wo.offscreen = true;
+            wo.width = Screen::width;
+            wo.height = Screen::height;
+            offscreen = Window::Open(wo);
+        } catch (const std::exception& e) {
+            std::cerr << "ondrel-game: cannot draw the screenshot: " << e.what() << "\n";
+            return 1;
+        }
+        AttachRenderer(scene, false);
+    }
     if (!o.frames && !session.script) Log::Info("headless run without --frames: running until quit is asked");
     long frame = 0;
     for (; KeepRunning(o, session, frame); ++frame) scene.Tick(kHeadlessFrame);
     Log::Info("headless run finished after {} frames", frame);
-    return session.Finish(frame);
+    const int code = session.Finish(frame);
+    if (offscreen && !SaveScreenshot(scene, *offscreen, o.screenshot)) return 1;
+    return code;
 }
 
 int RunWindowed(Scene& scene, const Options& o, Session& session) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "ondrel-game: no display available (" << SDL_GetError()
-                  << "). Run with --headless to play without a window.\n";
+    std::unique_ptr<Window> window;
+    try {
+        window = Window::Open();
+    } catch (const std::exception& e) {
+        std::cerr << "ondrel-game: " << e.what() << ". Run with --headless to play without a window.\n";
         return 1;
     }
-    // Without X or Wayland, SDL falls back to its offscreen driver: that is no window to play in,
-    // unless the offscreen driver was asked for.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        std::cerr << "ondrel-game: no display available (no X11 or Wayland display found). "
-                     "Run with --headless to play without a window.\n";
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Window* window = SDL_CreateWindow("Ondrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::width,
-                                          Screen::height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        std::cerr << "ondrel-game: cannot open a window (" << SDL_GetError()
-                  << "). Run with --headless to play without a window.\n";
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, QualitySettings::vSyncCount > 0 ? SDL_RENDERER_PRESENTVSYNC : 0);
+    window->events += [&scene](const SDL_Event& e) { scene.System<InputSystem>().HandleSdlEvent(e); };
+    AttachRenderer(scene, true);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
     while (KeepRunning(o, session, frame)) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) Application::Quit();
-            if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        Screen::width = e.window.data1;
-                        Screen::height = e.window.data2;
-                        break;
-                    default: break;
-                }
-            }
-        }
-        const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+        const auto start = Clock::now();
+        window->PollEvents();
+        const float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
         scene.Tick(dt);
-        if (renderer) {
-            SDL_SetRenderDrawColor(renderer, 120, 190, 235, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-        }
+        window->Present();
         ++frame;
         if (Application::targetFrameRate > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate);
-            const auto spent = Clock::now() - now;
+            const auto spent = Clock::now() - start;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
     }
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return session.Finish(frame);
+    const int code = session.Finish(frame);
+    if (!o.screenshot.empty() && !SaveScreenshot(scene, *window, o.screenshot)) return 1;
+    return code;
 }
 
 }  // namespace
