@@ -7,11 +7,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasList.h"
 #include "engine/ui/EventSystem.h"
 
 namespace Engine {
 
 void Canvas::Awake() { gameObject()->scene().System<EventSystem>().Attach(); }
+void Canvas::OnEnable() { gameObject()->scene().System<CanvasList>().Add(this); }
+void Canvas::OnDisable() { gameObject()->scene().System<CanvasList>().Remove(this); }
 
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;

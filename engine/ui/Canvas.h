@@ -19,6 +19,8 @@ public:
 
     // Gives the scene its UI event system.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Screen pixels per canvas unit for the current screen size.
     float scaleFactor() const;

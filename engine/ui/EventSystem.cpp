@@ -32,10 +32,8 @@ std::vector<EventSystem::Hit> EventSystem::RaycastAll(glm::vec2 p) const {
     std::vector<Hit> hits;
     UiTreeWalker::Walk(scene(), [&](const UiNode& node) {
         if (!node.blocksRaycasts) return;
-        for (auto& c : node.gameObject->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->raycastTarget || !g->enabled() || g->IsDestroyPending()) continue;
-            if (g->HitTest(p, node.frame)) hits.push_back({g, node.gameObject});
+        for (Graphic* g : node.graphics) {
+            if (g->raycastTarget && g->HitTest(p, node.frame)) hits.push_back({g, node.gameObject});
         }
     });
     std::reverse(hits.begin(), hits.end());

@@ -11,9 +11,7 @@ void BuildUiDrawList(Scene& scene, UiDrawList& out) {
     out.quads.clear();
     UiDrawContext ctx(out);
     UiTreeWalker::Walk(scene, [&](const UiNode& node) {
-        for (auto& c : node.gameObject->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+        for (Graphic* g : node.graphics) {
             ctx.frame = node.frame;
             ctx.alpha = node.alpha;
             g->Draw(ctx);

@@ -1,22 +1,74 @@
 #include "engine/ui/UiTreeWalker.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasList.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace Engine {
 namespace {
 
-void Visit(GameObject* go, const UiNode& parent, bool canvasRoot, const std::function<void(const UiNode&)>& visit) {
+enum class Kind { Other, Rect, Group, Layout, Graphic };
+
+// What a component is to the UI, by its dynamic type. Remembering the answer per type saves
+// the dynamic casts that otherwise dominate the walk (the UI runs on the main thread only).
+Kind KindOf(Component* c) {
+    static std::vector<std::pair<const std::type_info*, Kind>> known;
+    const std::type_info* type = &typeid(*c);
+    for (auto& [t, k] : known)
+        if (t == type) return k;
+    Kind k = dynamic_cast<Graphic*>(c)         ? Kind::Graphic
+             : dynamic_cast<RectTransform*>(c) ? Kind::Rect
+             : dynamic_cast<CanvasGroup*>(c)   ? Kind::Group
+             : dynamic_cast<LayoutGroup*>(c)   ? Kind::Layout
+                                               : Kind::Other;
+    known.emplace_back(type, k);
+    return k;
+}
+
+void Visit(GameObject* go, const UiNode& parent, bool canvasRoot, UiNode& node,
+           const std::function<void(const UiNode&)>& visit) {
     if (!go->activeInHierarchy()) return;
-    UiNode node = parent;
+    // One pass over the components: the casts are the walk's main cost.
+    RectTransform* rect = nullptr;
+    CanvasGroup* group = nullptr;
+    LayoutGroup* layout = nullptr;
+    node.graphics.clear();
+    Component* transform = go->transform();
+    for (auto& owned : go->components()) {
+        Component* c = owned.get();
+        if (c == transform || c->IsDestroyPending()) continue;
+        switch (KindOf(c)) {
+            case Kind::Graphic:
+                if (c->enabled()) node.graphics.push_back(static_cast<Graphic*>(c));
+                break;
+            case Kind::Rect:
+                if (!rect) rect = static_cast<RectTransform*>(c);
+                break;
+            case Kind::Group:
+                if (!group && c->enabled()) group = static_cast<CanvasGroup*>(c);
+                break;
+            case Kind::Layout:
+                if (!layout && c->enabled()) layout = static_cast<LayoutGroup*>(c);
+                break;
+            case Kind::Other:
+                break;
+        }
+    }
     node.gameObject = go;
+    node.frame = parent.frame;
+    node.alpha = parent.alpha;
+    node.blocksRaycasts = parent.blocksRaycasts;
+    node.interactable = parent.interactable;
     // The root canvas is the screen itself; everything below is laid out in its parent.
-    if (auto* rt = go->GetComponent<RectTransform>(); rt && !canvasRoot) node.frame = rt->ComputeFrame(parent.frame);
-    if (auto* group = go->GetComponent<CanvasGroup>(); group && group->enabled()) {
+    if (rect && !canvasRoot) node.frame = rect->ComputeFrame(parent.frame);
+    if (group) {
         float a = std::clamp(group->alpha, 0.0f, 1.0f);
         if (group->ignoreParentGroups) {
             node.alpha = a;
@@ -29,17 +81,21 @@ void Visit(GameObject* go, const UiNode& parent, bool canvasRoot, const std::fun
         }
     }
     visit(node);
-    if (auto* layout = go->GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Arrange();
+    if (layout) layout->Arrange();
     Transform* t = go->transform();
-    for (size_t i = 0; i < t->childCount(); ++i) Visit(t->GetChild(i)->gameObject(), node, false, visit);
+    if (t->childCount() == 0) return;
+    UiNode child;
+    for (size_t i = 0; i < t->childCount(); ++i) Visit(t->GetChild(i)->gameObject(), node, false, child, visit);
 }
 
 }  // namespace
 
 std::vector<Canvas*> UiTreeWalker::SortedCanvases(const Scene& scene) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) canvases.push_back(c);
+    const CanvasList* list = scene.FindSystem<CanvasList>();
+    if (!list) return canvases;
+    for (Canvas* c : list->canvases())
+        if (c->isRootCanvas()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return canvases;
@@ -47,9 +103,9 @@ std::vector<Canvas*> UiTreeWalker::SortedCanvases(const Scene& scene) {
 
 void UiTreeWalker::Walk(const Scene& scene, const std::function<void(const UiNode&)>& visit) {
     for (Canvas* c : SortedCanvases(scene)) {
-        UiNode root;
+        UiNode root, node;
         root.frame = RectTransform::ScreenFrame(c->scaleFactor());
-        Visit(c->gameObject(), root, true, visit);
+        Visit(c->gameObject(), root, true, node, visit);
     }
 }
 

@@ -8,12 +8,15 @@ namespace Engine {
 
 class Canvas;
 class GameObject;
+class Graphic;
 class Scene;
 
 // One active object of a UI tree as it is drawn: its screen placement and what the canvas
 // groups above it (and on it) say.
 struct UiNode {
     GameObject* gameObject = nullptr;
+    // Its enabled graphics, in component order.
+    std::vector<Graphic*> graphics;
     RectTransform::Frame frame;
     float alpha = 1.0f;
     bool blocksRaycasts = true;
@@ -21,7 +24,7 @@ struct UiNode {
 };
 
 // Visits every active object of every active root canvas in drawing order: canvases by
-// sortOrder (lowest first, ties in creation order), objects depth first in hierarchy order.
+// sortOrder (lowest first, ties in the order they were enabled), objects depth first in hierarchy order.
 // Layout groups arrange their children just before the children are visited.
 class UiTreeWalker {
 public:
