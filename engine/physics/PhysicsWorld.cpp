@@ -23,6 +23,8 @@ namespace {
 constexpr float TouchSlop = 0.005f;
 // Longest ray or sweep; an unlimited query is cut here to keep hit points precise.
 constexpr float MaxQueryDistance = 10000.0f;
+// Rays longer than this get their hit measured again close up.
+constexpr float RefineAbove = 50.0f;
 
 template <typename T>
 void InsertById(std::vector<T*>& v, T* x) {
@@ -921,9 +923,21 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
     _impl->world.rayTest(from, to, cb);
     if (!cb.hasHit() || !cb.hitCollider) return false;
     hit.distance = cb.m_closestHitFraction * dist;
-    hit.point = ray.origin + dir * hit.distance;
     hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
     hit.collider = cb.hitCollider;
+    if (dist > RefineAbove) {
+        // A long ray's hit fraction is coarse: cast again over a short stretch around the hit.
+        const float start = std::max(0.0f, hit.distance - 1.0f);
+        const btVector3 a = ToBt(ray.origin + dir * start), b = ToBt(ray.origin + dir * (hit.distance + 1.0f));
+        RayCallback fine(a, b, mask, HitsTriggers(triggers));
+        _impl->world.rayTest(a, b, fine);
+        if (fine.hasHit() && fine.hitCollider) {
+            hit.distance = start + fine.m_closestHitFraction * (hit.distance + 1.0f - start);
+            hit.normal = glm::normalize(ToGlm(fine.m_hitNormalWorld));
+            hit.collider = fine.hitCollider;
+        }
+    }
+    hit.point = ray.origin + dir * hit.distance;
     hit.rigidbody = cb.hitCollider->attachedRigidbody();
     return true;
 }

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsTestScene.h"
+
+using namespace Engine;
+using Engine::Testing::PhysicsTestScene;
+
+namespace {
+constexpr int Ground = 8;
+constexpr int Ghost = 9;
+}  // namespace
+
+TEST(LayerTest, MatrixIsSymmetricAndResettable) {
+    Physics::ResetLayerCollisions();
+    Physics::IgnoreLayerCollision(Ground, Ghost);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Ghost, Ground));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Ground, Ground));
+    Physics::IgnoreLayerCollision(Ghost, Ground, false);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Ground, Ghost));
+    EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), std::out_of_range);
+}
+
+TEST(LayerTest, IgnoredLayersPassThroughEachOther) {
+    PhysicsTestScene t;
+    Physics::IgnoreLayerCollision(Ground, Ghost);
+    t.StaticBox({0, -0.5f, 0}, {10, 1, 10})->SetLayer(Ground);
+    Rigidbody* ghost = t.DynamicBox({0, 1, 0});
+    ghost->gameObject()->SetLayer(Ghost);
+    Rigidbody* solid = t.DynamicBox({3, 1, 0});
+    t.Step(60);
+    EXPECT_LT(ghost->transform()->position().y, -1.0f);
+    EXPECT_NEAR(solid->transform()->position().y, 0.5f, 0.02f);
+}
+
+TEST(LayerTest, ChangesAtRunTimeTakeEffectForPairsAlreadyTouching) {
+    PhysicsTestScene t;
+    t.StaticBox({0, -0.5f, 0}, {10, 1, 10})->SetLayer(Ground);
+    Rigidbody* a = t.DynamicBox({0, 0.5f, 0});
+    Rigidbody* b = t.DynamicBox({3, 0.5f, 0});
+    t.Step(30);
+    ASSERT_NEAR(a->transform()->position().y, 0.5f, 0.02f);
+
+    a->gameObject()->SetLayer(Ghost);  // the object moves to an ignored layer
+    Physics::IgnoreLayerCollision(Ground, Ghost);
+    Physics::IgnoreLayerCollision(Ground, 0);  // and the matrix changes under a resting body
+    t.Step(40);
+    EXPECT_LT(a->transform()->position().y, -1.0f);
+    EXPECT_LT(b->transform()->position().y, -1.0f);
+}
