@@ -197,6 +197,7 @@ Task<> AudioChannel::StopAsync(const std::shared_ptr<AudioClip>& clip, float fad
 
 void AudioChannel::StopWhere(const std::function<bool(const Voice&)>& match, float fadeOut,
                              std::function<void()> onStopped, AudioRequest request) {
+    _manager.EnsureFrameDriver();
     fadeOut = std::max(0.0f, Finite(fadeOut, 0.0f));
     request.channel = _kind;
     request.fadeOut = fadeOut;

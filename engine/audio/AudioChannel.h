@@ -17,8 +17,9 @@ class AudioManager;
 
 // One group of voices with its own volume setting. The sound-effect channel plays any number
 // of voices at once; the ambient channel loops its clips and keeps one voice per clip: playing
-// a clip that already plays there moves that voice to the new settings (volume over `fadeIn`)
-// instead of starting it twice. A voice that is fading out is not reused; the clip starts anew.
+// a clip that already plays there moves that voice to the new settings (volume over `fadeIn`;
+// its pitch stays) instead of starting it twice. A voice that is fading out is not reused; the
+// clip starts anew.
 //
 // Stops fade the named voices out over `fadeOut` seconds of each voice's clock, then halt them;
 // the completion runs once every named voice has ended (at once when none plays or `fadeOut`

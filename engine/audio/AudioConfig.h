@@ -26,6 +26,7 @@ struct AudioConfig {
     float spatialBlend = 0.0f;
     AudioUpdateMode updateMode = AudioUpdateMode::Scaled;
     // The object the sound belongs to: its position places the sound, and stops can name it.
+    // The sound plays on when its source is destroyed, from where the source was last seen.
     ObjectRef<GameObject> source;
     // Ambient voices always loop.
     bool loop = false;

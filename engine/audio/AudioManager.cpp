@@ -137,6 +137,10 @@ void AudioManager::EnsureFrameDriver() {
     if (_driverPosted || !scene || scene->FindSystem<AudioSystem>()) return;
     // Systems must not be added while the scene walks them (a play from a resumed task), so the
     // driver joins at the start of the next frame.
+    JoinNextScene();
+}
+
+void AudioManager::JoinNextScene() {
     _driverPosted = true;
     MainThread::Post([] {
         AudioManager* manager = Instance();

@@ -65,6 +65,8 @@ public:
     void Update(float dt, float unscaledDt);
     // Update with this frame's times, at most once per frame.
     void FrameUpdate();
+    // Joins the frame loop of whichever scene runs the next frame.
+    void JoinNextScene();
 
 private:
     friend class AudioChannel;

@@ -8,4 +8,8 @@ void AudioSystem::OnUpdateStage() {
     if (AudioManager* manager = AudioManager::Instance()) manager->FrameUpdate();
 }
 
+void AudioSystem::OnSceneClosing() {
+    if (AudioManager* manager = AudioManager::Instance()) manager->JoinNextScene();
+}
+
 }  // namespace Engine

@@ -7,6 +7,8 @@ namespace Engine {
 class AudioSystem final : public SceneSystem {
 public:
     void OnUpdateStage() override;
+    // The next scene to run takes over, so fades in progress carry on across a scene change.
+    void OnSceneClosing() override;
 };
 
 }  // namespace Engine

@@ -4,6 +4,12 @@
 
 namespace Engine {
 
+void NullAudioBackend::Record(const AudioRequest& request) {
+    if (_requests.size() >= KeptRequests)
+        _requests.erase(_requests.begin(), _requests.begin() + static_cast<std::ptrdiff_t>(KeptRequests / 2));
+    _requests.push_back(request);
+}
+
 bool NullAudioBackend::Play(const AudioVoiceStart& start) {
     VoiceState v;
     v.clip = start.clip->name();

@@ -10,7 +10,7 @@ namespace Engine {
 
 // A silent device for headless runs and tests. It keeps every request the manager received
 // and plays voices in time: a voice that does not loop ends once its clip's length (at its
-// pitch) of real time has passed.
+// pitch) of real time has passed. A long headless run keeps only the latest requests.
 class NullAudioBackend final : public AudioBackend {
 public:
     struct VoiceState {
@@ -25,7 +25,7 @@ public:
     };
 
     std::string_view Name() const override { return "null"; }
-    void Record(const AudioRequest& request) override { _requests.push_back(request); }
+    void Record(const AudioRequest& request) override;
     bool Play(const AudioVoiceStart& start) override;
     void SetGain(uint64_t voice, float gain, float pan) override;
     void Stop(uint64_t voice) override { _voices.erase(voice); }
@@ -44,6 +44,8 @@ public:
     size_t playingCount() const { return _voices.size(); }
     // Sounding voices of a clip.
     size_t PlayingCount(std::string_view clip) const;
+
+    static constexpr size_t KeptRequests = 1 << 16;
 
 private:
     std::vector<AudioRequest> _requests;

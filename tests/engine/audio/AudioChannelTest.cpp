@@ -259,3 +259,26 @@ TEST_F(AudioChannelTest, APausedAppHoldsItsSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioSceneChange, FadesCarryOnInTheNextScene) {
+    auto first = std::make_unique<Scene>();
+    AudioManager& audio = AudioManager::Start(std::make_unique<NullAudioBackend>());
+    auto engine = AudioClip::FromSamples("engine", 1000, 1, std::vector<int16_t>(1000, 1));
+    audio.Ambient().Play(engine);
+    first->RunFrames(1, 0.1f);
+    int completed = 0;
+    audio.Ambient().Stop(engine, 0.5f, [&] { ++completed; });
+    first->RunFrames(2, 0.1f);
+    first.reset();
+
+    Scene next;
+    next.RunFrames(2, 0.1f);
+    EXPECT_EQ(completed, 0);
+    next.RunFrames(1, 0.1f);
+    EXPECT_EQ(completed, 1);
+    AudioManager::Shutdown();
+}
+
+}  // namespace
