@@ -48,6 +48,15 @@ struct Accumulator {
         if (vn < 0.0f) drag *= s.suctionForceCoefficient;
         force += n * (hydro + drag);
         moment += c * drag;
+        // The linear drag varies across the piece with the spin (vn grows along n x w); its
+        // moment about the centroid comes from the piece's second moment of area, without
+        // which coarse faces would barely damp rocking.
+        if (s.linearDragCoefficient != 0.0f) {
+            const glm::vec3 g = glm::cross(n, body.angularVelocity);
+            const glm::vec3 e0 = p0 - c, e1 = p1 - c, e2 = p2 - c;
+            const glm::vec3 spread = (e0 * glm::dot(e0, g) + e1 * glm::dot(e1, g) + e2 * glm::dot(e2, g)) * (a / 12.0f);
+            moment -= spread * (s.fluidDensity * s.linearDragCoefficient * (vn < 0.0f ? s.suctionForceCoefficient : 1.0f));
+        }
         torque += glm::cross(moment, n);
         if (s.skinFrictionCoefficient != 0.0f) {
             const glm::vec3 vt = v - vn * n;

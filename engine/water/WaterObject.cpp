@@ -1,0 +1,185 @@
+#include "engine/water/WaterObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/water/SimMeshBuilder.h"
+#include "engine/water/WaterSurface.h"
+#include "engine/water/WaterSystem.h"
+
+namespace Engine {
+
+namespace {
+
+// Colliders of this object and of children up to (not into) another body.
+void CollectColliders(GameObject* go, bool isRoot, std::vector<Collider*>& out) {
+    if (!isRoot && go->GetComponent<Rigidbody>()) return;
+    for (auto* c : go->GetComponents<Collider>())
+        if (!c->isTrigger && c->enabled()) out.push_back(c);
+    Transform* t = go->transform();
+    for (size_t i = 0; i < t->childCount(); ++i)
+        if (t->GetChild(i)->gameObject()->activeSelf()) CollectColliders(t->GetChild(i)->gameObject(), false, out);
+}
+
+bool ToSource(const Collider& c, const glm::mat4& pose, const glm::vec3& scale, SimMeshSource& s) {
+    const glm::vec3 a = glm::abs(scale);
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        s.kind = SimMeshSource::Kind::Box;
+        s.size = glm::abs(box->size) * a;
+        s.pose = glm::translate(pose, box->center * scale);
+        return true;
+    }
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        s.kind = SimMeshSource::Kind::Sphere;
+        s.radius = std::abs(sphere->radius) * std::max({a.x, a.y, a.z});
+        s.pose = glm::translate(pose, sphere->center * scale);
+        return s.radius > 0.0f;
+    }
+    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        const int d = cap->direction >= 0 && cap->direction <= 2 ? cap->direction : 1;
+        s.kind = SimMeshSource::Kind::Capsule;
+        s.direction = d;
+        s.radius = std::abs(cap->radius) * std::max(a[(d + 1) % 3], a[(d + 2) % 3]);
+        s.height = std::abs(cap->height) * a[d];
+        s.pose = glm::translate(pose, cap->center * scale);
+        return s.radius > 0.0f;
+    }
+    if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        s.kind = SimMeshSource::Kind::ConvexPoints;
+        s.points.clear();
+        for (const auto& v : mesh->vertices()) s.points.push_back(v * scale);
+        s.pose = pose;
+        return s.points.size() >= 4;
+    }
+    return false;
+}
+
+}  // namespace
+
+void WaterObject::GenerateSimMesh() {
+    std::vector<Collider*> colliders;
+    CollectColliders(gameObject(), true, colliders);
+    const Transform* root = transform();
+    const glm::quat rootInv = glm::inverse(root->rotation());
+    const glm::vec3 rootPos = root->position();
+
+    std::vector<SimMeshSource> sources;
+    for (Collider* c : colliders) {
+        const Transform* t = c->transform();
+        const glm::quat rel = rootInv * t->rotation();
+        const glm::vec3 offset = rootInv * (t->position() - rootPos);
+        const glm::mat4 pose = glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(rel);
+        SimMeshSource s;
+        if (ToSource(*c, pose, t->lossyScale(), s)) sources.push_back(std::move(s));
+    }
+    SimMeshOptions options;
+    options.convexify = convexifyMesh;
+    options.simplify = simplifyMesh;
+    options.targetTriangleCount = static_cast<size_t>(std::max(4, targetTriangleCount));
+    _mesh = SimMeshBuilder::Build(sources, options);
+    _generated = true;
+    if (_mesh.Empty())
+        Log::Warning("WaterObject on '{}': no collider gives a simulation mesh, so it will not float", gameObject()->name());
+
+    _world.assign(_mesh.vertices.size(), glm::vec3(0.0f));
+    _depth.assign(_mesh.vertices.size(), 0.0f);
+    _areas.assign(_mesh.TriangleCount(), 0.0f);
+    _last = WaterForceResult{};
+}
+
+const SimMesh& WaterObject::simMesh() {
+    if (!_generated) GenerateSimMesh();
+    return _mesh;
+}
+
+void WaterObject::PoseMesh(const glm::vec3& origin, const glm::quat& rotation, const WaterSurface& surface) {
+    const bool flat = surface.waveAmplitude == 0.0f;
+    const float base = surface.BaseHeight();
+    for (size_t i = 0; i < _mesh.vertices.size(); ++i) {
+        const glm::vec3 p = origin + rotation * _mesh.vertices[i];
+        _world[i] = p;
+        _depth[i] = (flat ? base : surface.HeightAt(p.x, p.z)) - p.y;
+    }
+}
+
+bool WaterObject::IsTouchingWater() {
+    simMesh();
+    if (_mesh.Empty()) return false;
+    WaterSystem* system = gameObject()->scene().FindSystem<WaterSystem>();
+    const glm::vec3 origin = transform()->position();
+    const WaterSurface* surface = system ? system->SurfaceAt(origin.x, origin.z) : nullptr;
+    if (!surface) return false;
+    PoseMesh(origin, transform()->rotation(), *surface);
+    return std::any_of(_depth.begin(), _depth.end(), [](float d) { return d >= 0.0f; });
+}
+
+WaterForceSettings WaterObject::Settings(float gravity) const {
+    WaterForceSettings s;
+    s.fluidDensity = fluidDensity;
+    s.gravity = gravity;
+    s.linearDragCoefficient = linearDragCoefficient;
+    s.quadraticDragCoefficient = quadraticDragCoefficient;
+    s.suctionForceCoefficient = suctionForceCoefficient;
+    s.slamForceCoefficient = slamForceCoefficient;
+    s.skinFrictionCoefficient = skinFrictionCoefficient;
+    return s;
+}
+
+void WaterObject::Step(float dt, float gravity) {
+    Rigidbody* rb = _rigidbody.Get();
+    if (!rb) rb = (_rigidbody = GetComponent<Rigidbody>()).Get();
+    btRigidBody* body = rb ? rb->bulletBody() : nullptr;
+    if (!body || rb->isKinematic || body->getInvMass() <= 0.0f || rb->IsSleeping()) return;
+    simMesh();
+    if (_mesh.Empty()) return;
+
+    const btTransform& t = body->getCenterOfMassTransform();
+    const btQuaternion bq = t.getRotation();
+    const glm::quat rotation(bq.w(), bq.x(), bq.y(), bq.z());
+    const glm::vec3 com(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
+    const glm::vec3 origin = com - rotation * rb->centerOfMass();
+
+    WaterSystem* system = gameObject()->scene().FindSystem<WaterSystem>();
+    const WaterSurface* surface = system ? system->SurfaceAt(com.x, com.z) : nullptr;
+    if (!surface) {
+        std::fill(_areas.begin(), _areas.end(), 0.0f);
+        _last = WaterForceResult{};
+        return;
+    }
+    PoseMesh(origin, rotation, *surface);
+
+    WaterBodyState state;
+    state.centerOfMass = com;
+    const btVector3& v = body->getLinearVelocity();
+    const btVector3& w = body->getAngularVelocity();
+    state.velocity = {v.x(), v.y(), v.z()};
+    state.angularVelocity = {w.x(), w.y(), w.z()};
+    state.mass = 1.0f / body->getInvMass();
+    _last = WaterForceModel::Compute(Settings(gravity), state, _world, _depth, _mesh.indices, _areas, dt);
+    if (!_last.touching) return;
+    const glm::vec3 j = _last.force * dt;
+    const glm::vec3 l = _last.torque * (dt * finalTorqueCoefficient);
+    body->applyCentralImpulse(btVector3(j.x, j.y, j.z));
+    body->applyTorqueImpulse(btVector3(l.x, l.y, l.z));
+}
+
+void WaterObject::Awake() { _rigidbody = GetComponent<Rigidbody>(); }
+
+void WaterObject::OnEnable() { gameObject()->scene().System<WaterSystem>().Add(this); }
+
+void WaterObject::OnDisable() {
+    if (auto* s = gameObject()->scene().FindSystem<WaterSystem>()) s->Remove(this);
+}
+
+}  // namespace Engine
