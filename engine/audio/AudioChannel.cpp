@@ -81,8 +81,9 @@ AudioHandle AudioChannel::Play(const std::shared_ptr<AudioClip>& clip, const Aud
             it->duration = config.fadeIn;
             it->elapsed = 0.0f;
             it->config = config;
+            it->sourceId = 0;
             Track(*it);
-            SendGain(*it, false);
+            SendGain(*it);
             return {it->id};
         }
     }
@@ -102,18 +103,13 @@ AudioHandle AudioChannel::Play(const std::shared_ptr<AudioClip>& clip, const Aud
     request.handle = {v.id};
     _manager.backend().Record(request);
 
-    glm::vec3 listener{0.0f}, right{1.0f, 0.0f, 0.0f};
-    const bool heard = _manager.ListenerPose(listener, right);
-    const auto placement = AudioSpatial::Place(heard ? config.spatialBlend : 0.0f, v.position, listener, right,
-                                               config.minDistance, config.maxDistance);
     AudioVoiceStart start;
     start.voice = v.id;
     start.clip = clip;
     start.channel = _kind;
     start.pitch = v.pitch;
     start.loop = config.loop;
-    start.gain = v.Level() * _manager.ChannelGain(_kind) * placement.attenuation;
-    start.pan = placement.pan;
+    Mix(v, start.gain, start.pan);
     if (!_manager.backend().Play(start)) {
         Log::Warning("audio: '{}' could not start on the {} channel (no free output)", clip->name(),
                      ChannelName(_kind));
@@ -133,16 +129,22 @@ void AudioChannel::Track(Voice& v) {
     }
 }
 
-void AudioChannel::SendGain(Voice& v, bool force) {
+void AudioChannel::Mix(const Voice& v, float& gain, float& pan) const {
     glm::vec3 listener{0.0f}, right{1.0f, 0.0f, 0.0f};
     const bool heard = _manager.ListenerPose(listener, right);
     const auto placement = AudioSpatial::Place(heard ? v.config.spatialBlend : 0.0f, v.position, listener, right,
                                                v.config.minDistance, v.config.maxDistance);
-    const float gain = v.Level() * _manager.ChannelGain(_kind) * placement.attenuation;
-    if (!force && std::abs(gain - v.sentGain) < 1e-6f && std::abs(placement.pan - v.sentPan) < 1e-6f) return;
+    gain = v.Level() * _manager.ChannelGain(_kind) * placement.attenuation;
+    pan = placement.pan;
+}
+
+void AudioChannel::SendGain(Voice& v) {
+    float gain = 0.0f, pan = 0.0f;
+    Mix(v, gain, pan);
+    if (std::abs(gain - v.sentGain) < 1e-6f && std::abs(pan - v.sentPan) < 1e-6f) return;
     v.sentGain = gain;
-    v.sentPan = placement.pan;
-    _manager.backend().SetGain(v.id, gain, placement.pan);
+    v.sentPan = pan;
+    _manager.backend().SetGain(v.id, gain, pan);
 }
 
 void AudioChannel::Stop(AudioHandle voice, float fadeOut, std::function<void()> onStopped) {
@@ -242,7 +244,7 @@ void AudioChannel::Update(float dt, float unscaledDt) {
             finished.push_back(v.id);
         } else {
             Track(v);
-            SendGain(v, false);
+            SendGain(v);
         }
     }
     if (!ended.empty()) End(ended, false);
@@ -250,7 +252,7 @@ void AudioChannel::Update(float dt, float unscaledDt) {
 }
 
 void AudioChannel::Refresh() {
-    for (Voice& v : _voices) SendGain(v, false);
+    for (Voice& v : _voices) SendGain(v);
 }
 
 void AudioChannel::End(const std::vector<uint64_t>& ids, bool halt) {

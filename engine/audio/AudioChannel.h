@@ -86,7 +86,10 @@ private:
     void Update(float dt, float unscaledDt);
     // Sends every voice's gain again (volume settings or listener changed).
     void Refresh();
-    void SendGain(Voice& v, bool force);
+    // The voice's gain (level, volume settings, distance) and pan for the listener now.
+    void Mix(const Voice& v, float& gain, float& pan) const;
+    // Tells the device when gain or pan changed.
+    void SendGain(Voice& v);
     void Track(Voice& v);
     // Removes the voices with these ids (halting them on the device when asked), then runs
     // their completions.
