@@ -1,0 +1,121 @@
+#include "engine/vehicle/WheelController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Ray.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/vehicle/VehicleBase.h"
+
+namespace Engine {
+
+namespace {
+constexpr float RadToDeg = 57.2957795f;
+// How far below the tyre the ground still counts as touching.
+constexpr float GroundMargin = 0.05f;
+}  // namespace
+
+void WheelController::Build(VehicleBase& vehicle, Rigidbody& vehicleBody) {
+    _vehicleBody = &vehicleBody;
+    GameObject* go = gameObject();
+    const int wheelLayer = Layers::NameToLayer("Wheel");
+    if (wheelLayer >= 0) go->SetLayer(wheelLayer);
+
+    _collider = GetComponent<SphereCollider>();
+    if (!_collider) {
+        _collider = go->AddComponent<SphereCollider>();
+        _collider->radius = radius;
+    } else {
+        const glm::vec3 s = glm::abs(transform()->lossyScale());
+        radius = _collider->radius * std::max({s.x, s.y, s.z});
+    }
+    PhysicMaterial& tyre = _collider->material();
+    tyre.dynamicFriction = tyre.staticFriction = friction;
+    tyre.frictionCombine = PhysicMaterialCombine::Maximum;
+
+    _body = GetComponent<Rigidbody>();
+    if (!_body) _body = go->AddComponent<Rigidbody>();
+    _body->mass = wheelMass;
+    _body->angularDrag = 0.05f;
+    // Wheels spin far faster than loose bodies may.
+    _body->maxAngularVelocity = 1000.0f;
+
+    _hinge = GetComponent<HingeJoint>();
+    if (!_hinge) _hinge = go->AddComponent<HingeJoint>();
+    _hinge->axis = {1.0f, 0.0f, 0.0f};
+    _hinge->anchor = glm::vec3(0.0f);
+    _hinge->connectedBody = &vehicleBody;
+    _hinge->enableCollision = false;
+    (void)vehicle;
+}
+
+void WheelController::ApplyDrive(float topWheelSpeed, float dt) {
+    if (!_hinge) return;
+    bool drive = false;
+    float target = 0.0f, torque = 0.0f;
+    if (brakeTorque > 0.0f) {
+        drive = true;
+        torque = brakeTorque;
+    } else if (motorTorque != 0.0f) {
+        drive = true;
+        target = motorTorque > 0.0f ? topWheelSpeed : -topWheelSpeed;
+        torque = std::abs(motorTorque);
+    }
+    _hinge->useMotor = drive;
+    _hinge->motor.targetVelocity = target * RadToDeg;
+    _hinge->motor.force = torque;
+    _hinge->motor.freeSpin = false;
+    // The joint may already have passed its own pre-step; set the constraint directly too.
+    if (auto* h = static_cast<btHingeConstraint*>(_hinge->bulletConstraint())) {
+        h->enableAngularMotor(drive, target, torque * dt);
+        if (drive) {
+            h->getRigidBodyA().activate();
+            h->getRigidBodyB().activate();
+        }
+    }
+}
+
+void WheelController::ProbeGround(const Rigidbody& vehicleBody) {
+    _grounded = false;
+    PhysicsWorld* world = gameObject()->scene().FindSystem<PhysicsWorld>();
+    if (!world) return;
+    LayerMask mask = LayerMask::Everything();
+    for (const char* own : {"Car", "Wheel"})
+        if (const int l = Layers::NameToLayer(own); l >= 0) mask = mask & ~LayerMask::FromLayer(l);
+    mask = mask & ~LayerMask::FromLayer(gameObject()->layer());
+    const glm::vec3 down = -(vehicleBody.rotation() * glm::vec3(0.0f, 1.0f, 0.0f));
+    RaycastHit hit;
+    if (world->Raycast(Ray(transform()->position(), down), hit, radius + GroundMargin, mask,
+                       QueryTriggerInteraction::Ignore)) {
+        _grounded = true;
+        _hit.point = hit.point;
+        _hit.normal = hit.normal;
+        _hit.collider = hit.collider;
+    }
+}
+
+bool WheelController::GetGroundHit(WheelHit& hit) const {
+    if (!_grounded) return false;
+    hit = _hit;
+    return true;
+}
+
+glm::vec3 WheelController::AxleWorld() const { return transform()->rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
+
+float WheelController::angularVelocity() const { return _hinge ? _hinge->velocity() / RadToDeg : 0.0f; }
+
+void WheelController::SetAngularVelocity(float radiansPerSecond) {
+    if (!_body) return;
+    const glm::vec3 carSpin = _vehicleBody ? _vehicleBody->angularVelocity() : glm::vec3(0.0f);
+    _body->SetAngularVelocity(carSpin + AxleWorld() * radiansPerSecond);
+}
+
+}  // namespace Engine
