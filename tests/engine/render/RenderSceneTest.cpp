@@ -8,9 +8,11 @@
 #include <SDL_image.h>
 
 #include "RenderTestScene.h"
+#include "ToyLevel.h"
 #include "engine/core/Time.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/UiDrawList.h"
 
 using namespace Engine;
 using Engine::Testing::RenderFixture;
@@ -137,6 +139,37 @@ TEST_F(RenderSceneTest, ScreenshotWritesThePngOrNamesTheFileItCannotWrite) {
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("no-such-dir/deeper/shot.png"), std::string::npos) << e.what();
+    }
+}
+
+// The whole toy level at 1280x720; ONDREL_RENDER_SHOT=<file.png> also saves the frame.
+TEST(ToyLevelRender, EveryKindOfPieceShowsWhereItStands) {
+    RenderSettings::Reset();
+    WindowOptions o;
+    o.offscreen = true;
+    auto window = Window::Open(o);
+    {
+        Scene scene;
+        RenderSystem& render = scene.System<RenderSystem>();
+        render.SetUiSource(BuildUiDrawList);
+        Testing::ToyLevel level;
+        level.Build(scene);
+        level.BuildPlayScreen(scene);
+        scene.RunFrames(40);
+        auto at = [&](glm::vec3 world) {
+            const glm::vec3 s = level.camera->WorldToScreenPoint(world);
+            return glm::ivec4(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)));
+        };
+        EXPECT_TRUE(Reddish(at(level.carBody->transform()->position() + glm::vec3(0.3f, 0, -0.5f)))) << "car body";
+        EXPECT_TRUE(Bluish(at(level.water->transform()->position() + glm::vec3(0, -0.5f, -1.8f)))) << "water";
+        const glm::ivec4 star = at({0, 1.9f, -0.12f});
+        EXPECT_TRUE(star.r > 150 && star.r > star.b + 80 && star.g > star.b + 60) << "star " << star.r << "," << star.g << "," << star.b;
+        EXPECT_EQ(render.stats().shadowCasters, level.renderers - 9);  // clouds cast none
+        EXPECT_GT(render.stats().particles, 50);
+        // The motor button at the bottom right: its green over the bank.
+        const glm::ivec4 go = glm::ivec4(window->ReadPixel(1280 - 95 - 60, 73 - 30));
+        EXPECT_TRUE(go.g > go.r + 60 && go.g > go.b + 60) << "button " << go.r << "," << go.g << "," << go.b;
+        if (const char* shot = std::getenv("ONDREL_RENDER_SHOT")) window->Screenshot(shot);
     }
 }
 

@@ -10,6 +10,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/WaterRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 
 namespace Engine::Testing {
 
@@ -59,6 +64,51 @@ struct ToyLevel {
         }
         m.ComputeBounds();
         return std::make_shared<const MeshData>(std::move(m));
+    }
+
+    // A rectangle anchored at `anchor` of its parent (0..1 each way), `pos` reference pixels off.
+    static GameObject* Rect(Scene& s, Transform* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
+        GameObject* go = s.CreateGameObject("Rect", parent);
+        auto* r = go->AddComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = anchor;
+        r->sizeDelta = size;
+        r->anchoredPosition = pos;
+        return go;
+    }
+    static void Label(Scene& s, Transform* parent, const char* text, float size, glm::vec4 color) {
+        GameObject* go = Rect(s, parent, {0.5f, 0.5f}, parent->gameObject()->GetComponent<RectTransform>()->sizeDelta, {0, 0});
+        auto* t = go->AddComponent<TextLabel>();
+        t->SetText(text);
+        t->fontSize = size;
+        t->color = color;
+        t->bold = true;
+        t->raycastTarget = false;
+    }
+    static void Panel(Scene& s, Transform* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos, glm::vec4 color, float radius,
+                      const char* text, float textSize, glm::vec4 textColor, bool button) {
+        GameObject* go = Rect(s, parent, anchor, size, pos);
+        auto* img = go->AddComponent<Image>();
+        img->color = color;
+        img->cornerRadius = radius;
+        if (button) go->AddComponent<Button>();
+        if (text) Label(s, go->transform(), text, textSize, textColor);
+    }
+
+    // The play screen over the level: level and star labels, the tray, the motor and reset buttons.
+    void BuildPlayScreen(Scene& s) {
+        GameObject* c = s.CreateGameObject("Canvas");
+        c->AddComponent<RectTransform>();
+        c->AddComponent<Canvas>();
+        Transform* root = c->transform();
+        const glm::vec4 white{1, 1, 1, 1}, ink{0.25f, 0.28f, 0.36f, 1}, panel{1, 1, 1, 0.85f};
+        Panel(s, root, {0, 1}, {330, 96}, {205, -70}, panel, 48, "Level: 1", 50, ink, false);
+        Panel(s, root, {1, 1}, {250, 96}, {-165, -70}, panel, 48, "0 / 3", 50, ink, false);
+        Panel(s, root, {0.5f, 0}, {760, 180}, {0, 110}, {1, 1, 1, 0.6f}, 40, nullptr, 0, ink, false);
+        const glm::vec4 icons[] = {{0.93f, 0.70f, 0.42f, 1}, {0.85f, 0.40f, 0.30f, 1}, {0.98f, 0.78f, 0.25f, 1}};
+        for (int i = 0; i < 3; ++i)
+            Panel(s, root, {0.5f, 0}, {140, 140}, {-230.0f + 230.0f * i, 110}, icons[i], 30, nullptr, 0, ink, true);
+        Panel(s, root, {1, 0}, {300, 130}, {-190, 110}, {0.30f, 0.78f, 0.42f, 1}, 65, "GO", 64, white, true);
+        Panel(s, root, {0, 0}, {130, 130}, {110, 110}, {0.98f, 0.62f, 0.25f, 1}, 65, "R", 60, white, true);
     }
 
     void Build(Scene& s) {
