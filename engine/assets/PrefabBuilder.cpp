@@ -33,6 +33,7 @@ bool PrefabBuilder::IsSceneDocument(const json& doc) { return doc.is_object() &&
 
 GameObject* PrefabBuilder::Build(const json& doc, Transform* parent, const std::string& name) {
     _roots.clear();
+    _edited.clear();
     try {
         GameObject* result = nullptr;
         if (IsSceneDocument(doc)) {
@@ -84,6 +85,12 @@ GameObject* PrefabBuilder::BuildNode(const json& node, Transform* parent) {
 }
 
 void PrefabBuilder::Apply(const json& node, GameObject* go, Mode mode) {
+    // Overrides first: they edit only what the template brought, never what this node adds.
+    if (mode == Mode::Instance)
+        if (auto it = node.find("overrides"); it != node.end()) {
+            PathScope scope(_ctx, "overrides");
+            ApplyOverrides(*it, go, node["prefab"].get<std::string>());
+        }
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& key = it.key();
         const json& v = it.value();
@@ -131,8 +138,6 @@ void PrefabBuilder::Apply(const json& node, GameObject* go, Mode mode) {
                 PathScope item(_ctx, i);
                 BuildNode(v[i], go->transform());
             }
-        } else if (key == "overrides") {
-            ApplyOverrides(v, go, node["prefab"].get<std::string>());
         }
     }
 }
@@ -190,6 +195,7 @@ void PrefabBuilder::AddComponents(const json& list, GameObject* go) {
             if (!type->create) _ctx.Fail("component type '" + name + "' cannot be created (abstract)");
         }
         Component* made = go->AddComponent(type->create());
+        _edited.insert(made);
         if (c.contains("enabled")) {
             PathScope scope(_ctx, "enabled");
             if (!c["enabled"].is_boolean()) _ctx.Fail("expected true or false");
@@ -224,6 +230,9 @@ void PrefabBuilder::EditComponents(const json& byType, GameObject* go) {
         for (const auto& c : go->components())
             if (std::type_index(typeid(*c)) == type->type && seen++ == index) target = c.get();
         if (!target) _ctx.Fail("object '" + go->name() + "' has no " + it.key() + " component to override");
+        // Fields are read once per file: a second read would leave references pending on replaced values.
+        if (!_edited.insert(target).second)
+            _ctx.Fail("component " + it.key() + " of '" + go->name() + "' already has its fields set in this file");
         FieldIO::ReadFields(*type, it.value(), target, _ctx);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ private:
     Scene& _scene;
     ReadContext& _ctx;
     std::vector<GameObject*> _roots;
+    std::set<const void*> _edited;  // components whose fields this file has set
 };
 
 }  // namespace Engine

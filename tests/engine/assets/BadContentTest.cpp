@@ -37,6 +37,9 @@ const BadCase cases[] = {
     {"missing-sound",
      "Assets/Bad/missing-sound.prefab at /components/0/fields/sound: asset 'Assets/Test/none.wav': missing asset: no such "
      "file below the content root"},
+    {"twice-overridden",
+     "Assets/Bad/twice-overridden.prefab at /children/0/overrides//components/Probe#0: component Probe#0 of 'Board' already has "
+     "its fields set in this file"},
     {"unknown-key", "Assets/Bad/unknown-key.prefab at /children/0/colour: unknown key 'colour' of an object"},
     {"key-outside",
      "Assets/Bad/key-outside.prefab at /components/0/fields/templ/asset: asset '../outside.prefab': asset key leaves the "
