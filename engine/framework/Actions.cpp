@@ -2,8 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/framework/FrameworkTypes.h"
 
 namespace Engine {
+
+namespace {
+// Content can name action lists in any program that uses them.
+const bool g_typesRegistered = (FrameworkTypes::Register(), true);
+}  // namespace
 
 Task<> Actions::Run(GameObject* target) {
     // Locals only from here on: this component may be destroyed while a step is awaited, and the
