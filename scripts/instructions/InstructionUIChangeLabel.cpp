@@ -3,12 +3,28 @@
 #include <fmt/format.h>
 
 #include "engine/framework/ComponentCache.h"
+#include "engine/framework/FrameworkTypes.h"
+#include "engine/framework/InstructionTypes.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLabel.h"
 
 namespace Ondrel::Scripts::Instructions {
 
 using namespace Engine;
+
+namespace {
+const bool g_registered = (InstructionUIChangeLabel::Register(), true);
+}  // namespace
+
+void InstructionUIChangeLabel::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    FrameworkTypes::Register();  // the property kinds its fields use
+    InstructionType<InstructionUIChangeLabel>("InstructionUIChangeLabel")
+        .Field("m_Text", &InstructionUIChangeLabel::m_Text)
+        .Field("m_Value", &InstructionUIChangeLabel::m_Value);
+}
 
 std::string InstructionUIChangeLabel::Title() const {
     return fmt::format("Text {0} = {1}", m_Text.ToString(), m_Value.ToString());

@@ -19,6 +19,10 @@ public:
     std::string Title() const override;
     std::string Category() const override { return "UI"; }
     Engine::Task<> Run(const Args& args) override;
+
+    // Makes the type known to content ("InstructionUIChangeLabel" with fields m_Text, m_Value).
+    // Runs during static initialisation once this file is linked; the app calls it so that it is.
+    static void Register();
 };
 
 }  // namespace Ondrel::Scripts::Instructions

@@ -3,9 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/PrefabBuilder.h"
+#include "engine/assets/ReadContext.h"
 #include "engine/core/Scene.h"
 #include "engine/framework/Actions.h"
 #include "engine/framework/ComponentCache.h"
+#include "engine/framework/InstructionTypes.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLabel.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
@@ -85,4 +90,20 @@ TEST(InstructionUIChangeLabelTest, TitleNamesTheObjectAndTheValue) {
     step.m_Text = PropertyGetGameObject::Target();
     step.m_Value = PropertyGetString::NameOf(PropertyGetGameObject::Self());
     EXPECT_EQ(step.Title(), "Text Target = name of Self");
+}
+
+TEST(InstructionUIChangeLabelTest, ReadFromContentWithItsFields) {
+    InstructionUIChangeLabel::Register();
+    const InstructionTypeEntry* entry = InstructionTypes::Find("InstructionUIChangeLabel");
+    ASSERT_NE(entry, nullptr);
+    Scene scene;
+    ReadContext ctx("Assets/Test/Label.prefab", ".", nullptr);
+    GameObject* root = PrefabBuilder(scene, ctx).Build(nlohmann::json::parse(R"({
+      "children": [{"id": "label", "name": "CameraText", "components": [{"type": "TextLabel"}]}],
+      "components": [{"type": "Actions", "fields": {"instructions": [
+        {"type": "InstructionUIChangeLabel", "fields": {"m_Text": {"ref": "label"}, "m_Value": "3D"}}]}}]
+    })"), nullptr, "Root");
+    auto* actions = root->GetComponent<Actions>();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->instructions.at(0)->Title(), "Text CameraText = \"3D\"");
 }
