@@ -1,0 +1,32 @@
+#include "widgets/WidgetTypes.h"
+
+#include "engine/assets/TypeBuilder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "widgets/popup/Popup.h"
+#include "widgets/popup/PopupCanvas.h"
+#include "widgets/toast/Toast.h"
+#include "widgets/toast/ToastCanvas.h"
+
+namespace Ondrel::Widgets {
+
+using namespace Engine;
+
+void WidgetTypes::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ComponentType<Popup::PopupCanvas>("PopupCanvas").Field("dontDestroyOnLoad", &Popup::PopupCanvas::dontDestroyOnLoad);
+    ComponentType<Toast::ToastCanvas>("ToastCanvas").Field("dontDestroyOnLoad", &Toast::ToastCanvas::dontDestroyOnLoad);
+    ComponentType<Popup::Popup>("Popup")
+        .Field("mask", &Popup::Popup::mask)
+        .Field("closeButton", &Popup::Popup::closeButton)
+        .Field("content", &Popup::Popup::content)
+        .Field("showMask", &Popup::Popup::showMask);
+    ComponentType<Toast::Toast>("Toast")
+        .Field("duration", &Toast::Toast::duration)
+        .Field("messageText", &Toast::Toast::messageText);
+}
+
+}  // namespace Ondrel::Widgets

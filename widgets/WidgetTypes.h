@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Ondrel::Widgets {
+
+// Registers the widget components with the content type registry, once.
+struct WidgetTypes {
+    static void Register();
+};
+
+}  // namespace Ondrel::Widgets
