@@ -1,0 +1,70 @@
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Scene.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiDrawList.h"
+#include "tests/engine/render/ToyLevel.h"
+
+using namespace Engine;
+
+namespace {
+
+// One whole frame of a level-sized scene (60 mesh renderers, water, shadows, three particle
+// systems, the play screen's UI) at 1280x720 through the offscreen driver, waiting until the
+// GPU has finished. Arguments: shadow map size, MSAA samples, whether the car drives (the
+// shadow map is redrawn every frame) or the scene stands still (placing view).
+void BM_RenderLevelFrame(benchmark::State& state) {
+    RenderSettings::Reset();
+    RenderSettings::shadowResolution = static_cast<int>(state.range(0));
+    WindowOptions options;
+    options.offscreen = true;
+    options.msaaSamples = static_cast<int>(state.range(1));
+    const bool driving = state.range(2) != 0;
+    std::unique_ptr<Window> window;
+    try {
+        window = Window::Open(options);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    {
+        Scene scene;
+        RenderSystem& render = scene.System<RenderSystem>();
+        render.SetUiSource(BuildUiDrawList);
+        Testing::ToyLevel level;
+        level.Build(scene);
+        level.BuildPlayScreen(scene);
+        Transform* car = level.carBody->transform()->parent();
+        scene.RunFrames(30);  // particles out, meshes and text uploaded
+        glFinish();
+        float x = -8.2f;
+        for (auto _ : state) {
+            if (driving) {
+                x = x > 8.0f ? -8.2f : x + 0.05f;
+                car->SetPosition({x, 1.35f, 0});
+            }
+            scene.Tick(1.0f / 60.0f);
+            glFinish();
+        }
+        state.counters["renderers"] = level.renderers;
+        state.counters["drawCalls"] = render.stats().drawCalls;
+        state.counters["particles"] = render.stats().particles;
+        state.counters["uiQuads"] = static_cast<double>(render.uiDrawList().quads.size());
+    }
+    state.SetLabel(window->glRenderer());
+    RenderSettings::Reset();
+}
+BENCHMARK(BM_RenderLevelFrame)
+    ->ArgNames({"shadowMap", "msaa", "driving"})
+    ->Args({2048, 4, 0})
+    ->Args({2048, 4, 1})
+    ->Args({2048, 0, 1})
+    ->Args({1024, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
