@@ -55,6 +55,11 @@ public:
     virtual bool IsPlaying(uint64_t voice) const = 0;
     // Real time since the last frame; the device plays in unscaled time.
     virtual void Advance(float realSeconds) { (void)realSeconds; }
+    // Does now the work a first play of the clip at this pitch would do (a resampled copy).
+    virtual void Prepare(const std::shared_ptr<const AudioClip>& clip, float pitch) {
+        (void)clip;
+        (void)pitch;
+    }
     // Holds every voice where it is (the app went to the background) or lets them play on.
     virtual void SetPaused(bool paused) { (void)paused; }
 };

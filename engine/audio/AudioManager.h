@@ -56,6 +56,12 @@ public:
     // play unplaced.
     void SetListener(ObjectRef<GameObject> listener);
 
+    // Readies a clip for playing at this pitch, so that its first play does no conversion work
+    // (about a millisecond per second of sound on SDL2_mixer).
+    void Prepare(const std::shared_ptr<AudioClip>& clip, float pitch = 1.0f) {
+        if (clip) _backend->Prepare(clip, pitch);
+    }
+
     // Stops a voice of either channel; see AudioChannel.
     void Stop(AudioHandle voice, float fadeOut = 0.0f, std::function<void()> onStopped = {});
     Task<> StopAsync(AudioHandle voice, float fadeOut = 0.0f);

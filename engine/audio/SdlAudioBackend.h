@@ -30,6 +30,7 @@ public:
     void Stop(uint64_t voice) override;
     bool IsPlaying(uint64_t voice) const override;
     void SetPaused(bool paused) override;
+    void Prepare(const std::shared_ptr<const AudioClip>& clip, float pitch) override { ChunkFor(clip, pitch); }
 
     // Converted copies held now (one per clip and pitch step in use).
     size_t cachedCopies() const { return _copies.size(); }

@@ -37,8 +37,11 @@ TEST(SdlAudioBackend, PlaysStopsAndKeepsOneCopyPerPitchStep) {
     start.clip = clip;
     start.loop = true;
 
+    device->Prepare(clip, 1.0f);
+    EXPECT_EQ(device->cachedCopies(), 1u);
     start.voice = 1;
     ASSERT_TRUE(device->Play(start));
+    EXPECT_EQ(device->cachedCopies(), 1u);
     start.voice = 2;
     start.pitch = 1.5f;
     ASSERT_TRUE(device->Play(start));
