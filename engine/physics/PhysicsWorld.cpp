@@ -173,8 +173,7 @@ void CappedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
             pt.m_contactPointFlags &= ~BT_CONTACT_FLAG_HAS_CONTACT_ERP;
             const btScalar pen = pt.getDistance();
             if (pen >= 0 || cap == SIMD_INFINITY) continue;
-            const btScalar erp =
-                (info.m_splitImpulse && pen <= info.m_splitImpulsePenetrationThreshold) ? info.m_erp2 : info.m_erp;
+            const btScalar erp = info.m_erp2;
             // The solver pushes apart at -pen * erp / dt; keep that within the cap.
             const btScalar allowed = cap * dt / -pen;
             if (allowed < erp) {
@@ -284,6 +283,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->_compound.reset();
     b->_colliders.clear();
     EraseOne(_bodies, b);
+    EraseOne(_writeOrder, b);
     b->_world = nullptr;
     b->ClearPending();
     _structureDirty = true;
@@ -356,6 +356,14 @@ void PhysicsWorld::DetachCollider(Collider& c) {
 void PhysicsWorld::SyncStructure() {
     if (!_structureDirty) return;
     _structureDirty = false;
+    // A body's pose is written after its parents' so that the parents' moves do not shift it.
+    _writeOrder = _bodies;
+    for (Rigidbody* b : _writeOrder) {
+        b->_depth = 0;
+        for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++b->_depth;
+    }
+    std::stable_sort(_writeOrder.begin(), _writeOrder.end(),
+                     [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; });
     for (Collider* c : _colliders) {
         Rigidbody* owner = c->attachedRigidbody();
         if (owner && owner->_world != this) owner = nullptr;
@@ -767,7 +775,7 @@ void PhysicsWorld::PreTick(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : _bodies) {
+    for (Rigidbody* b : _writeOrder) {
         if (b->_appliedKinematic) continue;
         btRigidBody& rb = *b->_body;
         if (!b->_awakeBeforeStep && !rb.isActive()) continue;

@@ -98,6 +98,7 @@ private:
     std::vector<Rigidbody*> _bodies;       // by instance id
     std::vector<Collider*> _colliders;     // by instance id
     std::vector<Joint*> _joints;           // by instance id
+    std::vector<Rigidbody*> _writeOrder;   // parents before children, for writing poses back
     struct PreStepHook {
         ListenerId id;
         std::function<void(float)> fn;

@@ -111,6 +111,7 @@ private:
     bool _appliedGravity = true;
     RigidbodyConstraints _appliedConstraints = RigidbodyConstraints::None;
     int _layer = -1;
+    int _depth = 0;  // ancestors of its transform
     // Pose of the transform when last synced (exact floats, to see code moving it).
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};

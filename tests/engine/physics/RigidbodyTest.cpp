@@ -219,3 +219,37 @@ TEST(RigidbodyTest, ScaleAndCapsuleDirectionShapeTheCollider) {
     const Bounds b = cap->bounds();
     EXPECT_NEAR(b.size().x, 6.0f, 0.05f);
 }
+
+TEST(RigidbodyTest, DepenetrationSpeedIsCapped) {
+    // A box sunk 0.4 m into the ground is pushed out no faster than its cap allows.
+    for (float cap : {1.0f, 30.0f}) {
+        SCOPED_TRACE(cap);
+        PhysicsTestScene t;
+        t.world.defaultMaxDepenetrationVelocity = cap;
+        t.StaticBox({0, -0.5f, 0}, {10, 1, 10});
+        Rigidbody* box = t.DynamicBox({0, 0.1f, 0});
+        box->useGravity = false;
+        t.Step(2);  // the first step builds the contact
+        const float before = box->transform()->position().y;
+        t.Step();
+        const float rise = box->transform()->position().y - before;
+        if (cap == 1.0f)
+            EXPECT_LE(rise, cap * 0.02f + 1e-3f);
+        else
+            EXPECT_GT(rise, 0.05f);
+    }
+}
+
+TEST(RigidbodyTest, BodyUnderAMovingBodyKeepsItsOwnMotion) {
+    PhysicsTestScene t;
+    // The child is made first, so it comes before its parent in creation order.
+    Rigidbody* wheel = t.DynamicSphere({2, 10, 0}, 0.3f, 1.0f, "wheel");
+    Rigidbody* car = t.DynamicBox({0, 10, 0}, {1, 0.5f, 1}, 5.0f, "car");
+    wheel->transform()->SetParent(car->transform());
+    t.Step(20);
+    const float carDrop = 10.0f - car->transform()->position().y;
+    const float wheelDrop = 10.0f - wheel->transform()->position().y;
+    ASSERT_GT(carDrop, 0.5f);
+    EXPECT_NEAR(wheelDrop, carDrop, 1e-3f);
+    EXPECT_NEAR(wheel->transform()->position().x, 2.0f, 1e-4f);
+}
