@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -42,7 +43,7 @@ AudioManager& AudioManager::Start() {
 AudioManager& AudioManager::Start(std::unique_ptr<AudioBackend> backend) {
     Shutdown();
     if (!backend) backend = std::make_unique<NullAudioBackend>();
-    _instance.reset(new AudioManager(std::move(backend)));
+    _instance = new AudioManager(std::move(backend));
     _instance->EnsureFrameDriver();
     return *_instance;
 }
@@ -52,7 +53,7 @@ void AudioManager::Shutdown() {
     if (!_instance) return;
     _instance->_soundEffects.StopAll(0.0f);
     _instance->_ambient.StopAll(0.0f);
-    _instance.reset();
+    delete std::exchange(_instance, nullptr);
 }
 
 float AudioManager::Volume(AudioVolume which) const {

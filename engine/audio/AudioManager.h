@@ -16,6 +16,13 @@ namespace Engine {
 // run, made by Start and reached through Instance(). Fades and volumes advance once per frame,
 // driven by an AudioSystem in the active scene's update stage (the manager adds it itself).
 // While the app is paused (in the background) the device holds every voice.
+//
+//   AudioConfig config;                       // volume 1, pitch 1, no fade, heard everywhere
+//   config.source = gameObject();
+//   AudioManager::Instance()->SoundEffects().Play(winSound, config);
+//   co_await AudioManager::Instance()->Ambient().StopAsync(engineSound, 0.5f);
+//
+// The app calls Shutdown before it closes SDL; a manager still running at exit is left alone.
 class AudioManager {
 public:
     // Picks the device: silent when the app runs headless, else SDL2_mixer; when the sound
@@ -25,7 +32,7 @@ public:
     // Replaces any running manager with one on the given device (tests pass a NullAudioBackend).
     static AudioManager& Start(std::unique_ptr<AudioBackend> backend);
     // The running manager, or null before Start and after Shutdown.
-    static AudioManager* Instance() { return _instance.get(); }
+    static AudioManager* Instance() { return _instance; }
     // Halts every voice (their stop completions run) and ends the manager.
     static void Shutdown();
 
@@ -83,7 +90,8 @@ private:
     // Makes sure the active scene drives the manager each frame.
     void EnsureFrameDriver();
 
-    static inline std::unique_ptr<AudioManager> _instance;
+    // Not owned by a static: at exit, static destruction order would let the device outlive SDL.
+    static inline AudioManager* _instance = nullptr;
     std::unique_ptr<AudioBackend> _backend;
     AudioChannel _soundEffects{*this, AudioChannelKind::SoundEffects};
     AudioChannel _ambient{*this, AudioChannelKind::Ambient};
