@@ -10,8 +10,15 @@ namespace fs = std::filesystem;
 
 namespace {
 std::mutex rootMutex;
+// The repository root when the build knows it and it is there; else the working directory.
 fs::path& RootStorage() {
-    static fs::path root = fs::current_path();
+    static fs::path root = [] {
+#ifdef ONDREL_DEFAULT_CONTENT_ROOT
+        std::error_code ec;
+        if (fs::is_directory(ONDREL_DEFAULT_CONTENT_ROOT, ec)) return fs::path(ONDREL_DEFAULT_CONTENT_ROOT);
+#endif
+        return fs::current_path();
+    }();
     return root;
 }
 

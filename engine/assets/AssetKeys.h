@@ -10,7 +10,8 @@ namespace Engine {
 // refused with a ContentError.
 class AssetKeys {
 public:
-    // Defaults to the current directory until set; the app sets it from --content.
+    // Defaults to the repository root (the working directory when that is missing); the app
+    // sets it from --content.
     static void SetContentRoot(const std::filesystem::path& root);
     static std::filesystem::path ContentRoot();
 

@@ -40,6 +40,11 @@ const BadCase cases[] = {
     {"twice-overridden",
      "Assets/Bad/twice-overridden.prefab at /children/0/overrides//components/Probe#0: component Probe#0 of 'Board' already has "
      "its fields set in this file"},
+    {"broken-tint",
+     "Assets/Bad/broken-tint.prefab at /components/0/fields/tint: tint 'Assets/Test/broken.tint': expected a whole number"},
+    {"missing-tint",
+     "Assets/Bad/missing-tint.prefab at /components/0/fields/tint: tint 'Assets/Test/none.tint': missing asset: no such file "
+     "below the content root"},
     {"unknown-key", "Assets/Bad/unknown-key.prefab at /children/0/colour: unknown key 'colour' of an object"},
     {"key-outside",
      "Assets/Bad/key-outside.prefab at /components/0/fields/templ/asset: asset '../outside.prefab': asset key leaves the "

@@ -113,6 +113,17 @@ TEST_F(PrefabTest, InheritedFieldsLoadAndCopy) {
     EXPECT_EQ(copied->target.Get(), copy);
 }
 
+TEST_F(PrefabTest, SharedAssetsLoadOncePerKeyAndCopiesShareThem) {
+    Tint::loads = 0;
+    GameObject* go = Assets::Load("Assets/Test/Tinted.prefab").asset;
+    auto* tinted = go->GetComponent<Tinted>();
+    ASSERT_NE(tinted->tint, nullptr);
+    EXPECT_EQ(tinted->tint->value, 3);
+    EXPECT_EQ(Child(go, "Child")->GetComponent<Tinted>()->tint, tinted->tint);
+    EXPECT_EQ(Tint::loads, 1);
+    EXPECT_EQ(Instantiate(go)->GetComponent<Tinted>()->tint, tinted->tint);
+}
+
 TEST_F(PrefabTest, InstantiateRemapsInsideReferencesKeepsOutsideOnesAndRunsHooksInOrder) {
     GameObject* level = Assets::Load("Assets/Test/Level.prefab").asset;
     GameObject* copy = Instantiate(level);

@@ -1,5 +1,7 @@
 #include "TestComponents.h"
 
+#include "engine/assets/ContentReader.h"
+#include "engine/assets/SharedAssetType.h"
 #include "engine/assets/TypeBuilder.h"
 
 namespace AssetsTest {
@@ -35,5 +37,12 @@ const Engine::ComponentType<Kinds> kinds = Engine::ComponentType<Kinds>("Kinds")
                                                .Field("sound", &Kinds::sound)
                                                .Field("weights", &Kinds::weights)
                                                .Field("targets", &Kinds::targets);
+const Engine::SharedAssetType<Tint> tints("tint", [](const std::string& key, const std::filesystem::path&) {
+    const nlohmann::json doc = Engine::ContentReader::ReadJson(key, Engine::AssetKeys::ContentRoot());
+    if (!doc.contains("value") || !doc["value"].is_number_integer()) throw Engine::ContentError(key, "/value", "expected a whole number");
+    ++Tint::loads;
+    return std::make_shared<Tint>(Tint{doc["value"].get<int>()});
+});
+const Engine::ComponentType<Tinted> tinted = Engine::ComponentType<Tinted>("Tinted").Field("tint", &Tinted::tint);
 }  // namespace
 }  // namespace AssetsTest

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ public:
     Engine::AssetReference sound;
     std::vector<float> weights;
     std::vector<Engine::ObjectRef<Engine::GameObject>> targets;
+};
+
+// A shared asset kind of its own file format ({"value": n}).
+struct Tint {
+    int value = 0;
+    static inline int loads = 0;
+};
+
+class Tinted : public Engine::Component {
+public:
+    std::shared_ptr<Tint> tint;
 };
 
 }  // namespace AssetsTest
