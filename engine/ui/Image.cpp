@@ -5,6 +5,11 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
+
+#include "engine/assets/AssetKeys.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 #include "engine/ui/UiDrawContext.h"
 #include "engine/ui/UiImageId.h"
@@ -34,6 +39,24 @@ std::shared_ptr<const UiImage> Image::LoadImageFile(const std::string& path) {
 }
 
 void Image::LoadTexture(const std::string& path) { texture = LoadImageFile(path); }
+
+std::shared_ptr<const UiImage> Image::LoadSprite(const std::string& key) {
+    static std::unordered_map<std::string, std::weak_ptr<const UiImage>> loaded;
+    std::string path = AssetKeys::ResolveExisting(key, AssetKeys::ContentRoot()).string();
+    if (auto image = loaded[path].lock()) return image;
+    auto image = LoadImageFile(path);
+    loaded[path] = image;
+    return image;
+}
+
+void Image::Awake() {
+    if (texture || sprite.empty()) return;
+    try {
+        texture = LoadSprite(sprite.key);
+    } catch (const std::exception& e) {
+        Log::Error("Image on '{}': sprite '{}': {}", gameObject()->name(), sprite.key, e.what());
+    }
+}
 
 void Image::Draw(UiDrawContext& context) {
     glm::vec4 r = context.frame.screen;

@@ -6,8 +6,13 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Engine {
+
+namespace {
+const bool g_typesRegistered = (UiTypes::Register(), true);
+}  // namespace
 
 void RectTransform::SetOffsetMin(glm::vec2 value) {
     glm::vec2 delta = value - offsetMin();

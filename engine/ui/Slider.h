@@ -32,6 +32,7 @@ public:
     void OnDrag(Finger& f) override;
 
 private:
+    friend struct UiTypes;
     void SetFromScreen(glm::vec2 p);
     void UpdateVisuals();
     float _value = 0.0f;

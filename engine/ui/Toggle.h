@@ -21,6 +21,7 @@ public:
     void OnPointerClick(Finger&) override;
 
 private:
+    friend struct UiTypes;
     void ShowCheckmark();
     bool _isOn = false;
 };

@@ -1,0 +1,116 @@
+#include "engine/ui/UiTypes.h"
+
+#include "engine/assets/TypeBuilder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/Toggle.h"
+
+namespace Engine {
+
+void UiTypes::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    EnumType<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                        {"UpperCenter", TextAnchor::UpperCenter},
+                                        {"UpperRight", TextAnchor::UpperRight},
+                                        {"MiddleLeft", TextAnchor::MiddleLeft},
+                                        {"MiddleCenter", TextAnchor::MiddleCenter},
+                                        {"MiddleRight", TextAnchor::MiddleRight},
+                                        {"LowerLeft", TextAnchor::LowerLeft},
+                                        {"LowerCenter", TextAnchor::LowerCenter},
+                                        {"LowerRight", TextAnchor::LowerRight}});
+    EnumType<GridLayoutGroup::Constraint>("GridConstraint",
+                                          {{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                                           {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                                           {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
+    RecordType<RectOffset>("RectOffset")
+        .Field("left", &RectOffset::left)
+        .Field("right", &RectOffset::right)
+        .Field("top", &RectOffset::top)
+        .Field("bottom", &RectOffset::bottom);
+
+    ComponentType<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+    ComponentType<Canvas>("Canvas")
+        .Field("sortOrder", &Canvas::sortOrder)
+        .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    ComponentType<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+
+    ComponentType<Graphic>("Graphic").Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+    ComponentType<Image>("Image")
+        .Base<Graphic>()
+        .Field("sprite", &Image::sprite)
+        .Field("uv", &Image::uv)
+        .Field("cornerRadius", &Image::cornerRadius)
+        .Field("preserveAspect", &Image::preserveAspect);
+    ComponentType<Text>("Text")
+        .Base<Graphic>()
+        .Field("text", &Text::_text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("bold", &Text::bold)
+        .Field("wordWrap", &Text::wordWrap);
+    ComponentType<TextLabel>("TextLabel").Base<Text>();
+    ComponentType<MaskHollow>("MaskHollow")
+        .Base<Graphic>()
+        .Field("target", &MaskHollow::target)
+        .Field("padding", &MaskHollow::padding);
+
+    ComponentType<Selectable>("Selectable")
+        .Field("interactable", &Selectable::interactable)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("normalColor", &Selectable::normalColor)
+        .Field("pressedColor", &Selectable::pressedColor)
+        .Field("disabledColor", &Selectable::disabledColor);
+    ComponentType<Button>("Button").Base<Selectable>();
+    ComponentType<Toggle>("Toggle")
+        .Base<Selectable>()
+        .Field("isOn", &Toggle::_isOn)
+        .Field("checkmark", &Toggle::checkmark);
+    ComponentType<Slider>("Slider")
+        .Base<Selectable>()
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("wholeNumbers", &Slider::wholeNumbers)
+        .Field("value", &Slider::_value)
+        .Field("fillRect", &Slider::fillRect)
+        .Field("handleRect", &Slider::handleRect);
+
+    ComponentType<LayoutGroup>("LayoutGroup")
+        .Field("padding", &LayoutGroup::padding)
+        .Field("childAlignment", &LayoutGroup::childAlignment);
+    ComponentType<HorizontalLayoutGroup>("HorizontalLayoutGroup")
+        .Base<LayoutGroup>()
+        .Field("spacing", &HorizontalLayoutGroup::spacing)
+        .Field("childControlWidth", &HorizontalLayoutGroup::childControlWidth)
+        .Field("childControlHeight", &HorizontalLayoutGroup::childControlHeight);
+    ComponentType<GridLayoutGroup>("GridLayoutGroup")
+        .Base<LayoutGroup>()
+        .Field("cellSize", &GridLayoutGroup::cellSize)
+        .Field("spacing", &GridLayoutGroup::spacing)
+        .Field("constraint", &GridLayoutGroup::constraint)
+        .Field("constraintCount", &GridLayoutGroup::constraintCount);
+}
+
+}  // namespace Engine
