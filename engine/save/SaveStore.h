@@ -136,7 +136,7 @@ LoadResult<T> SaveStore::Load(const std::string& key) {
     const Cell& c = r.cell;
     auto mismatch = [&](std::string_view wanted) {
         return LoadResult<T>::Failure(Reject(
-            key, fmt::format("holds a {} value, not the {} value asked for", KindName(c.kind), wanted)));
+            key, fmt::format("holds a value of type {}, not the {} asked for", KindName(c.kind), wanted)));
     };
     if constexpr (std::is_same_v<T, bool>) {
         if (c.kind != Kind::Bool) return mismatch("bool");

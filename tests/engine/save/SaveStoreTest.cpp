@@ -131,7 +131,7 @@ TEST_F(SaveStoreTest, UnreadableValuesAreReportedAndKeptAsideBeforeAnyOverwrite)
         {"misfit", "json", "{\"coin\":\"lots\"}", true, "does not fit"},
         {"badint", "int", "seven", false, "not of that type"},
         {"alien", "blob?", "x", false, "unknown type"},
-        {"words", "text", "hello", false, "holds a text value"},
+        {"words", "text", "hello", false, "holds a value of type text"},
     };
     for (const Case& c : cases)
         Raw(std::string("INSERT INTO entries(key,type,value) VALUES('") + c.key + "','" + c.type + "','" + c.value + "')");
@@ -172,9 +172,15 @@ TEST_F(SaveStoreTest, DamagedDatabaseFileIsKeptAsideAndReplaced) {
         {"not a database", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "this is no database at all"; }},
         {"damaged pages", [](const fs::path& f) {
              {
-                 SaveStore store(f);
-                 for (int i = 0; i < 400; ++i) store.Save("key" + std::to_string(i), std::string(200, 'v'));
+                 SaveStore store(f);  // our schema, then plenty of rows in one go
              }
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                          "INSERT INTO entries(key, type, value) SELECT 'key' || i, 'text', printf('%.200c', 'v') FROM n;",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
              std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
              io.seekp(4 * 4096);  // two whole pages of table data
              const std::string junk(2 * 4096, '\x5a');
