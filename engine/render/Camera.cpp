@@ -8,8 +8,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderTypes.h"
 
 namespace Engine {
+
+namespace {
+// Content can name the renderer's components wherever they are linked in.
+const bool g_typesRegistered = (RenderTypes::Register(), true);
+}  // namespace
 
 namespace {
 bool Usable(const Camera* c) { return c->isActiveAndEnabled(); }

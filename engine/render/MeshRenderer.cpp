@@ -3,8 +3,14 @@
 #include <limits>
 
 #include "engine/core/Transform.h"
+#include "engine/render/RenderTypes.h"
 
 namespace Engine {
+
+namespace {
+// Content can name the renderer's components wherever they are linked in.
+const bool g_typesRegistered = (RenderTypes::Register(), true);
+}  // namespace
 
 std::shared_ptr<const MeshData> MeshRenderer::meshData() const {
     return customMesh ? customMesh : PrimitiveMesh::Get(mesh);

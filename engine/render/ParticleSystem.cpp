@@ -8,8 +8,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderTypes.h"
 
 namespace Engine {
+
+namespace {
+// Content can name the renderer's components wherever they are linked in.
+const bool g_typesRegistered = (RenderTypes::Register(), true);
+}  // namespace
 
 namespace {
 constexpr glm::vec3 Gravity{0.0f, -9.81f, 0.0f};
