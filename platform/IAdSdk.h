@@ -16,6 +16,7 @@ public:
     // Starts the SDK; OnSdkInitialized follows once it is ready.
     virtual void InitializeSdk() = 0;
 
+    // Creates the banner hidden and starts loading it.
     virtual void CreateBanner(const std::string& unitId, BannerPosition position) = 0;
     virtual void SetBannerBackgroundColor(const std::string& unitId, AdColor color) = 0;
     virtual void LoadBanner(const std::string& unitId) = 0;

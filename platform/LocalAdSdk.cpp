@@ -52,6 +52,7 @@ void LocalAdSdk::CreateBanner(const std::string& unitId, BannerPosition position
     if (!Usable()) return;
     _banner = BannerView{unitId, position, {}, false, false};
     _bannerPaid = false;
+    Load(AdFormat::Banner, unitId);  // a created banner starts loading at once
 }
 
 void LocalAdSdk::SetBannerBackgroundColor(const std::string& unitId, AdColor color) {

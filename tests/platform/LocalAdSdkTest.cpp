@@ -145,7 +145,6 @@ TEST_F(LocalAdSdkTest, BannerIsAStripStateAndPaysOncePerLoadShown) {
     Take();
     sdk->CreateBanner(Unit, BannerPosition::BottomCenter);
     sdk->SetBannerBackgroundColor(Unit, {1, 1, 1, 0});
-    sdk->LoadBanner(Unit);
     scene.Advance(1.1f);
     EXPECT_EQ(Take(), std::vector<std::string>{"BannerLoaded"});
     ASSERT_TRUE(sdk->Banner());

@@ -1,0 +1,26 @@
+#pragma once
+#include "domain/Account.h"
+#include "engine/framework/FrameworkSingleton.h"
+
+namespace Ondrel::Domain {
+
+// Holds the player record for the whole run: read from the default save store when the service
+// is created, written back each time the app is paused.
+class AccountManager final : public Engine::FrameworkSingleton<AccountManager> {
+public:
+    static constexpr const char* SAVE = "Account";
+
+    ~AccountManager() override;
+    // The record, shared by reference with every user.
+    Domain::Account& Account() { return _account; }
+
+private:
+    friend class Engine::FrameworkSingleton<AccountManager>;
+    AccountManager() = default;
+    void OnCreate() override;
+    void OnApplicationPause(bool paused);
+
+    Domain::Account _account;
+};
+
+}  // namespace Ondrel::Domain
