@@ -70,6 +70,23 @@ TEST_F(PrefabTest, TemplateTreeHasNestedInstancesOverridesAndResolvedReferences)
     EXPECT_FALSE(Assets::IsLoaded("Assets/Test/Board.prefab"));
 }
 
+TEST_F(PrefabTest, InstancesNestTwoLevelsDeep) {
+    AssetLoad<GameObject> load = Assets::Load("Assets/Test/World.prefab");
+    GameObject* world = load.asset;
+    GameObject* level = Child(world, "Level");
+    ASSERT_NE(level, nullptr);
+    auto* plank = Child(level, "Board A/Plank")->GetComponent<Probe>();
+    EXPECT_EQ(plank->hp, 42);
+    EXPECT_EQ(Child(level, "Board B/Plank")->GetComponent<Probe>()->hp, 1);
+    EXPECT_EQ(world->GetComponent<Probe>()->buddy.Get(), plank);
+    // The level copy's own references point into this copy, not into the level template.
+    EXPECT_EQ(level->GetComponent<Probe>()->target.Get(), Child(level, "Goal"));
+    EXPECT_EQ(Assets::ReferenceCount("Assets/Test/Level.prefab"), 1);
+    EXPECT_EQ(Assets::ReferenceCount("Assets/Test/Board.prefab"), 1);
+    Assets::Release(load.handle);
+    EXPECT_EQ(Assets::LoadedCount(), 0u);
+}
+
 TEST_F(PrefabTest, EveryBuiltInFieldKindReads) {
     GameObject* go = Assets::Load("Assets/Test/Kinds.prefab").asset;
     ASSERT_NE(go, nullptr);
