@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraFollow.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -57,6 +58,11 @@ void RenderTypes::Register() {
         .Field("clearFlags", &Camera::clearFlags)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("rect", &Camera::rect);
+    ComponentType<CameraFollow>("CameraFollow")
+        .Field("target", &CameraFollow::target)
+        .Field("offset", &CameraFollow::offset)
+        .Field("lookOffset", &CameraFollow::lookOffset)
+        .Field("smoothTime", &CameraFollow::smoothTime);
     ComponentType<Light>("Light")
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)

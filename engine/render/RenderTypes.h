@@ -3,7 +3,7 @@
 namespace Engine {
 
 // Registers the renderer's content types with the type registry: MeshRenderer (with its
-// Material), Camera, Light, WaterRenderer, HighlightEffect and ParticleSystem (with bursts and
+// Material), Camera, CameraFollow, Light, WaterRenderer, HighlightEffect and ParticleSystem (with bursts and
 // over-life keys), and the PrimitiveType, CameraClearFlags, ParticleShape and ParticleLook kinds.
 // Safe to call more than once; the components' own sources call it during static
 // initialisation.

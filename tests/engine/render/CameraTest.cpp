@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraFollow.h"
 
 using namespace Engine;
 
@@ -121,6 +122,36 @@ TEST(CameraMain, PrefersTheEnabledMainCameraTagElseTheFirstEnabled) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], b);
     EXPECT_EQ(all[1], a);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CameraFollowTest, EasesBehindTheMovingTargetAndKeepsItInTheMiddle) {
+    Screen::width = 1280;
+    Screen::height = 720;
+    Scene scene;
+    Transform* car = scene.CreateGameObject("Car")->transform();
+    GameObject* go = scene.CreateGameObject("Camera");
+    Camera* cam = go->AddComponent<Camera>();
+    auto* follow = go->AddComponent<CameraFollow>();
+    follow->target = car;
+    follow->lookOffset = glm::vec3(0.0f);
+    follow->SnapToTarget();
+    EXPECT_NEAR(glm::distance(go->transform()->position(), follow->offset), 0.0f, 1e-5f);
+
+    // The car drives off at 3 m/s; the camera trails, then catches up once it stops.
+    for (int i = 0; i < 60; ++i) {
+        car->SetPosition({3.0f * static_cast<float>(i) / 60.0f, 0, 0});
+        scene.Tick(1.0f / 60.0f);
+        const glm::vec3 s = cam->WorldToScreenPoint(car->position());
+        EXPECT_NEAR(s.x, 640.0f, 0.5f);
+        EXPECT_NEAR(s.y, 360.0f, 0.5f);
+    }
+    EXPECT_LT(go->transform()->position().x, car->position().x);
+    scene.RunFrames(120);
+    EXPECT_NEAR(glm::distance(go->transform()->position(), car->position() + follow->offset), 0.0f, 0.01f);
 }
 
 }  // namespace
