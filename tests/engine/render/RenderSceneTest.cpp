@@ -9,6 +9,7 @@
 
 #include "RenderTestScene.h"
 #include "ToyLevel.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/ParticleSystem.h"
@@ -236,6 +237,54 @@ TEST(WindowTest, OffscreenWindowKeepsScreenSizeAndRenderSystemIdlesWithoutIt) {
     auto w = Window::Open(o);
     scene.Tick(0.016f);
     EXPECT_EQ(render.stats().cameras, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowEvents, FocusPausesResizeUpdatesScreenCloseQuitsAndEveryEventIsPassedOn) {
+    WindowOptions o;
+    o.offscreen = true;
+    auto window = Window::Open(o);
+    Scene scene;
+    int seen = 0;
+    window->events += [&](const SDL_Event&) { ++seen; };
+    auto push = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window->handle());
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    window->PollEvents();
+    seen = 0;
+
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    window->PollEvents();
+    EXPECT_TRUE(Application::isPaused());
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window->PollEvents();
+    EXPECT_FALSE(Application::isPaused());
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    window->PollEvents();
+    EXPECT_TRUE(Application::isPaused());
+    push(SDL_WINDOWEVENT_RESTORED);
+    window->PollEvents();
+    EXPECT_FALSE(Application::isPaused());
+
+    SDL_SetWindowSize(window->handle(), 800, 600);
+    push(SDL_WINDOWEVENT_SIZE_CHANGED);
+    window->PollEvents();
+    EXPECT_EQ(Screen::width, 800);
+    EXPECT_EQ(Screen::height, 600);
+
+    Application::ResetQuit();
+    push(SDL_WINDOWEVENT_CLOSE);
+    window->PollEvents();
+    EXPECT_TRUE(Application::quitRequested());
+    Application::ResetQuit();
+    EXPECT_GE(seen, 6);
 }
 
 }  // namespace
