@@ -168,14 +168,20 @@ void AdManager::OnInterstitialLoadFailedEvent(const std::string&, const AdError&
 }
 void AdManager::OnInterstitialDisplayedEvent(const std::string&, const AdInfo&) {}
 void AdManager::OnInterstitialClickedEvent(const std::string&, const AdInfo&) {}
-void AdManager::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
+void AdManager::StartCooldown() {
     if (Engine::Scene::Active())
         CoolDownInterstitial().Forget();
     else
         _interstitialTimeCooldown = 0;  // no frame loop to count it down on
+}
+void AdManager::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
+    StartCooldown();
     LoadInterstitial();
 }
 void AdManager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const AdError&, const AdInfo&) {
+    // The cooldown set by the request would otherwise never end and no interstitial would show for
+    // the rest of the run: count it down from the failure, as from a close.
+    StartCooldown();
     LoadInterstitial();
 }
 void AdManager::OnInterstitialAdRevenuePaidEvent(const std::string&, const AdInfo& adInfo) { SendAdRevenueEvent(adInfo); }

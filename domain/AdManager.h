@@ -52,6 +52,7 @@ private:
     void LoadInterstitial();
     void LoadRewardedAd();
     Engine::Task<> CoolDownInterstitial();
+    void StartCooldown();
     void SendAdRevenueEvent(const Platform::AdInfo& adInfo);
 
     void OnBannerAdLoadedEvent(const std::string& adUnitId, const Platform::AdInfo& adInfo);

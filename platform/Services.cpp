@@ -68,6 +68,11 @@ void Services::UseLocal(const ServiceSettings& settings, const std::filesystem::
     r.storeReview = std::make_unique<LocalStoreReview>();
 }
 
+void Services::StartLocal(const std::filesystem::path& settingsFile, const std::filesystem::path& dataDirectory) {
+    const auto file = settingsFile.empty() ? ServiceSettings::DefaultPath(dataDirectory) : settingsFile;
+    UseLocal(ServiceSettings::Load(file), dataDirectory);
+}
+
 void Services::SetSettings(ServiceSettings settings) { R().settings = std::move(settings); }
 void Services::SetAds(std::unique_ptr<IAdSdk> ads) { R().ads = std::move(ads); }
 void Services::SetAnalytics(std::unique_ptr<IAnalyticsService> analytics) { R().analytics = std::move(analytics); }

@@ -24,6 +24,9 @@ public:
 
     // Local stand-ins from these settings; analytics go to `analytics.jsonl` in the data directory.
     static void UseLocal(const ServiceSettings& settings, const std::filesystem::path& dataDirectory);
+    // The app's start-up: reads the settings file (`--settings`; empty: `settings.json` in the data
+    // directory) and uses the local stand-ins. A missing or bad file is logged and leaves ads off.
+    static void StartLocal(const std::filesystem::path& settingsFile, const std::filesystem::path& dataDirectory);
 
     static void SetSettings(ServiceSettings settings);
     static void SetAds(std::unique_ptr<IAdSdk> ads);

@@ -84,6 +84,21 @@ TEST_F(AdManagerTest, BuiltInPacingSkipsTwentyShowsTheTwentyFirstThenCoolsDownFi
     }
 }
 
+TEST_F(AdManagerTest, AFailedDisplayStillEndsItsCooldown) {
+    AdManager& m = Started();
+    ads->interstitialReady = true;
+    m.SetRandomSource([] { return 1.0f; });
+    FinishRemoteConfig({{"interstitial", R"({"missAmount":0,"interstitialCoolTime":10})"}});
+    EXPECT_EQ(Opportunities(m, 1), 1);
+    ads->calls.clear();
+    ads->OnInterstitialDisplayFailed.Invoke(InterUnit, AdError{-1, "x"}, AdInfo{});
+    EXPECT_EQ(ads->calls, std::vector<std::string>{std::string("LoadInterstitial ") + InterUnit});
+    scene.Advance(9.75f, 0.25f);
+    EXPECT_EQ(Opportunities(m, 1), 0);
+    scene.Advance(0.5f, 0.25f);
+    EXPECT_EQ(Opportunities(m, 1), 1);
+}
+
 TEST_F(AdManagerTest, CooldownFollowsTheGameTimeScale) {
     AdManager& m = Started();
     ads->interstitialReady = true;
