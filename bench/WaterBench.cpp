@@ -4,8 +4,23 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/LayerMask.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/vehicle/VehicleBase.h"
+#include "engine/vehicle/WheelController.h"
+#include "engine/water/MassFromVolume.h"
 #include "engine/water/MeshShapes.h"
 #include "engine/water/WaterForceModel.h"
+#include "engine/water/WaterObject.h"
+#include "engine/water/WaterSurface.h"
+#include "engine/water/WaterSystem.h"
 
 using namespace Engine;
 
@@ -43,3 +58,81 @@ static void BM_WaterForcesOneBody(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());
 }
 BENCHMARK(BM_WaterForcesOneBody);
+
+// One physics step of a level-sized scene: 10 floating bodies with 64-triangle simulation
+// meshes (balls, barrels lying along Z, drums from convex meshes) on gently waving water, 20
+// static colliders and a parked car with four wheel bodies on hinges.
+static void BM_LevelPhysicsStep(benchmark::State& state) {
+    for (const char* n : {"Ground", "Car", "Wheel", "Wave"})
+        if (Layers::NameToLayer(n) < 0)
+            for (int l = 8; l < 32; ++l)
+                if (Layers::Name(l).empty()) {
+                    Layers::SetName(l, n);
+                    break;
+                }
+    // The project's matrix: the water's trigger serves overlap queries and meets no body.
+    const int wave = Layers::NameToLayer("Wave");
+    for (int l = 0; l < Layers::Count; ++l) Physics::IgnoreLayerCollision(wave, l);
+    Scene scene;
+    scene.MakeActive();
+    GameObject* water = scene.CreateGameObject("Water");
+    water->transform()->SetPosition({0.0f, -2.0f, 0.0f});
+    auto* surface = water->AddComponent<WaterSurface>();
+    surface->size = {60.0f, 4.0f, 20.0f};
+    surface->waveAmplitude = 0.03f;
+
+    for (int i = 0; i < 20; ++i) {
+        GameObject* g = scene.CreateGameObject("Static");
+        g->SetLayer(Layers::NameToLayer("Ground"));
+        g->transform()->SetPosition({-20.0f + 2.0f * static_cast<float>(i), i % 2 ? -1.5f : 0.6f, i % 3 ? 1.5f : -1.5f});
+        g->AddComponent<BoxCollider>()->size = {1.5f, 1.0f, 1.0f};
+    }
+    GameObject* bank = scene.CreateGameObject("Bank");
+    bank->SetLayer(Layers::NameToLayer("Ground"));
+    bank->transform()->SetPosition({-26.0f, -0.4f, 0.0f});
+    bank->AddComponent<BoxCollider>()->size = {6.0f, 1.0f, 4.0f};
+
+    for (int i = 0; i < 10; ++i) {
+        GameObject* f = scene.CreateGameObject("Floating");
+        f->transform()->SetPosition({-15.0f + 3.0f * static_cast<float>(i), 0.1f, 0.0f});
+        if (i % 3 == 0) {
+            f->AddComponent<SphereCollider>()->radius = 0.4f;
+        } else if (i % 3 == 1) {
+            auto* c = f->AddComponent<CapsuleCollider>();
+            c->radius = 0.3f;
+            c->height = 1.2f;
+            c->direction = 2;
+        } else {
+            f->AddComponent<MeshCollider>()->SetMesh(MeshShapes::Cylinder(0.35f, 0.8f, 2, 24).vertices);
+        }
+        auto* rb = f->AddComponent<Rigidbody>();
+        rb->constraints = RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+                          RigidbodyConstraints::FreezeRotationY;
+        auto* wo = f->AddComponent<WaterObject>();
+        wo->fluidDensity = 100.0f;
+        f->AddComponent<MassFromVolume>()->SetMassFromDensity(50.0f);
+    }
+
+    GameObject* car = scene.CreateGameObject("Car");
+    car->SetLayer(Layers::NameToLayer("Car"));
+    car->transform()->SetPosition({-26.0f, 0.44f, 0.0f});
+    car->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
+    car->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
+    car->AddComponent<Rigidbody>()->mass = 6.0f;
+    for (float side : {-0.3f, 0.3f})
+        for (float end : {-0.3f, 0.3f}) {
+            GameObject* w = scene.CreateGameObject("Wheel", car->transform());
+            w->transform()->SetLocalPosition({side, -0.1f, end});
+            w->AddComponent<WheelController>()->brakeTorque = 3000.0f;
+        }
+    car->AddComponent<VehicleBase>();
+
+    scene.RunFrames(50, 0.02f);  // settle
+    int sub = 0;
+    for (const auto* o : scene.System<WaterSystem>().objects()) sub += o->lastForces().touching ? 1 : 0;
+    for (auto _ : state) scene.Tick(0.02f);
+    state.counters["floating"] = static_cast<double>(sub);
+    state.counters["bodies"] = static_cast<double>(scene.System<PhysicsWorld>().bodyCount());
+    Physics::ResetLayerCollisions();
+}
+BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);

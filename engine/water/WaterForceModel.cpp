@@ -18,8 +18,9 @@ struct Accumulator {
 
     // One fully submerged piece of a triangle with outward unit normal n; depths >= 0. Points
     // are relative to the centre of mass, so they are also the lever arms.
-    [[gnu::always_inline]] inline void Piece(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float d0, float d1, float d2,
-               const glm::vec3& n) {
+    // g = n x w, the direction in which the face's normal speed grows.
+    [[gnu::always_inline]] inline void Piece(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float d0,
+                                             float d1, float d2, const glm::vec3& n, const glm::vec3& g) {
         // The piece lies in its triangle's plane, so its area needs no square root.
         const float a = 0.5f * glm::dot(glm::cross(p1 - p0, p2 - p0), n);
         if (a <= 0.0f) return;
@@ -52,7 +53,6 @@ struct Accumulator {
         // moment about the centroid comes from the piece's second moment of area, without
         // which coarse faces would barely damp rocking.
         if (s.linearDragCoefficient != 0.0f) {
-            const glm::vec3 g = glm::cross(n, body.angularVelocity);
             const glm::vec3 e0 = p0 - c, e1 = p1 - c, e2 = p2 - c;
             const glm::vec3 spread = (e0 * glm::dot(e0, g) + e1 * glm::dot(e1, g) + e2 * glm::dot(e2, g)) * (a / 12.0f);
             moment -= spread * (s.fluidDensity * s.linearDragCoefficient * (vn < 0.0f ? s.suctionForceCoefficient : 1.0f));
@@ -105,25 +105,26 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
         const float twiceArea = glm::length(cr);
         if (twiceArea <= 0.0f) continue;
         const glm::vec3 n = cr / twiceArea;
+        const glm::vec3 g = glm::cross(n, body.angularVelocity);
         acc.area = 0.0f;
         acc.areaCentroid = glm::vec3(0.0f);
 
         const int below = (d[0] > 0.0f) + (d[1] > 0.0f) + (d[2] > 0.0f);
         if (d[0] >= 0.0f && d[1] >= 0.0f && d[2] >= 0.0f) {
-            acc.Piece(p[0], p[1], p[2], d[0], d[1], d[2], n);
+            acc.Piece(p[0], p[1], p[2], d[0], d[1], d[2], n, g);
         } else if (below == 1) {
             // Rotate the corners (keeping the winding) so that the one under water comes first.
             const int k = d[0] > 0.0f ? 0 : d[1] > 0.0f ? 1 : 2;
             const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
-            acc.Piece(p[k], Cut(p[k], p[k1], d[k], d[k1]), Cut(p[k], p[k2], d[k], d[k2]), d[k], 0.0f, 0.0f, n);
+            acc.Piece(p[k], Cut(p[k], p[k1], d[k], d[k1]), Cut(p[k], p[k2], d[k], d[k2]), d[k], 0.0f, 0.0f, n, g);
         } else {
             // Two under water: the dry corner comes last and the wet part is a quad.
             const int k = d[0] <= 0.0f ? 0 : d[1] <= 0.0f ? 1 : 2;
             const int a = (k + 1) % 3, b = (k + 2) % 3;
             const glm::vec3 pb = Cut(p[b], p[k], d[b], d[k]);
             const glm::vec3 pa = Cut(p[a], p[k], d[a], d[k]);
-            acc.Piece(p[a], p[b], pb, d[a], d[b], 0.0f, n);
-            acc.Piece(p[a], pb, pa, d[a], 0.0f, 0.0f, n);
+            acc.Piece(p[a], p[b], pb, d[a], d[b], 0.0f, n, g);
+            acc.Piece(p[a], pb, pa, d[a], 0.0f, 0.0f, n, g);
         }
 
         r.submergedArea += acc.area;

@@ -104,12 +104,12 @@ const SimMesh& WaterObject::simMesh() {
 }
 
 void WaterObject::PoseMesh(const glm::vec3& origin, const glm::quat& rotation, const WaterSurface& surface) {
-    const bool flat = surface.waveAmplitude == 0.0f;
-    const float base = surface.BaseHeight();
+    glm::vec2 slope;
+    const float h0 = surface.PlaneAt(origin.x, origin.z, slope);
     for (size_t i = 0; i < _mesh.vertices.size(); ++i) {
         const glm::vec3 p = origin + rotation * _mesh.vertices[i];
         _world[i] = p;
-        _depth[i] = (flat ? base : surface.HeightAt(p.x, p.z)) - p.y;
+        _depth[i] = h0 + slope.x * (p.x - origin.x) + slope.y * (p.z - origin.z) - p.y;
     }
 }
 

@@ -16,13 +16,20 @@ float WaterSurface::BaseHeight() const {
     return t->position().y + 0.5f * size.y * t->lossyScale().y;
 }
 
-float WaterSurface::HeightAt(float x, float z) const {
+float WaterSurface::PlaneAt(float x, float z, glm::vec2& slope) const {
     const float base = BaseHeight();
+    slope = glm::vec2(0.0f);
     if (waveAmplitude == 0.0f || waveLength <= 0.0f) return base;
     const glm::vec2 dir = glm::length(waveDirection) > 0.0f ? glm::normalize(waveDirection) : glm::vec2(1.0f, 0.0f);
     const float k = 6.2831853f / waveLength;
     const float phase = k * (glm::dot(dir, glm::vec2(x, z)) - waveSpeed * static_cast<float>(Time::time));
+    slope = dir * (waveAmplitude * k * std::cos(phase));
     return base + waveAmplitude * std::sin(phase);
+}
+
+float WaterSurface::HeightAt(float x, float z) const {
+    glm::vec2 slope;
+    return PlaneAt(x, z, slope);
 }
 
 bool WaterSurface::Covers(float x, float z) const {

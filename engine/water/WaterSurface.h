@@ -22,6 +22,9 @@ public:
     // Height of the surface above (x, z) at the current time, whether or not (x, z) is over
     // the water.
     float HeightAt(float x, float z) const;
+    // The surface near (x, z) as a plane: its height there and its slope (dh/dx, dh/dz).
+    // Bodies far smaller than a wave length see the waves as this tilted plane.
+    float PlaneAt(float x, float z, glm::vec2& slope) const;
     // The flat surface height (the top of the box), waves left out.
     float BaseHeight() const;
     // Whether (x, z) lies over the water box.
