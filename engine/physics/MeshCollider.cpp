@@ -29,7 +29,9 @@ void MeshCollider::SetMesh(std::span<const glm::vec3> vertices, std::span<const 
 }
 
 void MeshCollider::GetShapeKey(ShapeKey& key) const {
-    key.values = {convex ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // Sizes too: content fills the lists without going through SetMesh.
+    key.values = {convex ? 1.0f : 0.0f, static_cast<float>(_vertices.size()), static_cast<float>(_triangles.size()),
+                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     key.version = _version;
 }
 

@@ -24,6 +24,9 @@ public:
     glm::vec3 ShapeCenter() const override { return glm::vec3(0.0f); }
     float ShapeVolume(const glm::vec3& scale) const override;
 
+    // Content fields "convex" and "vertices" ([x, y, z] each); triangles come through SetMesh.
+    static void RegisterFields();
+
 private:
     std::vector<glm::vec3> _vertices;
     std::vector<uint32_t> _triangles;

@@ -6,9 +6,14 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsProxy.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
+
+namespace {
+const bool g_typesRegistered = (PhysicsTypes::Register(), true);
+}  // namespace
 
 bool PhysicsProxy::moving() const { return body && !trigger && !body->_appliedKinematic; }
 bool PhysicsProxy::kinematic() const { return body && body->_appliedKinematic; }
