@@ -58,7 +58,9 @@ struct Content {
         int n = 1;
         for (int g = 0; g < 30; ++g) {
             nlohmann::json group = Node("g" + std::to_string(g), "root", n++);
-            for (int p = 0; p < 9; ++p) group["children"].push_back(Node("g" + std::to_string(g) + "p" + std::to_string(p), "g" + std::to_string(g), n++));
+            for (int p = 0; p < 9; ++p)
+                group["children"].push_back(
+                    Node("g" + std::to_string(g) + "p" + std::to_string(p), "g" + std::to_string(g), n++));
             doc["children"].push_back(group);
         }
         std::ofstream(root / key) << doc.dump(1);

@@ -46,7 +46,8 @@ void CopyObject(const GameObject& original, Scene& scene, Transform* parent, std
         map.Add(c.get(), made);
         pairs.push_back({c.get(), made, type});
     }
-    for (Transform* child : from->children()) CopyObject(*child->gameObject(), scene, to, nullptr, map, pairs);
+    for (Transform* child : from->children())
+        if (!child->gameObject()->IsDestroyPending()) CopyObject(*child->gameObject(), scene, to, nullptr, map, pairs);
 }
 
 }  // namespace
@@ -58,7 +59,9 @@ std::vector<GameObject*> Cloner::CopyTrees(const std::vector<const GameObject*>&
     try {
         for (const GameObject* original : originals) CopyObject(*original, scene, parent, &copies, map, pairs);
         // Fields after every object exists, so that every reference into the trees has its copy.
-        for (const auto& p : pairs) FieldIO::CopyFields(*p.type, static_cast<const Component*>(p.original), static_cast<Component*>(p.copy), map);
+        for (const auto& p : pairs)
+            FieldIO::CopyFields(*p.type, static_cast<const Component*>(p.original), static_cast<Component*>(p.copy),
+                                map);
     } catch (...) {
         // The roots are inactive: no hook has run on anything made here.
         for (GameObject* c : copies) Object::DestroyImmediate(c);

@@ -40,7 +40,8 @@ public:
         if (v.is_object()) {
             if (auto it = v.find("prefab"); it != v.end() && it->is_string()) Found(it->get<std::string>(), "prefab");
             if (v.size() == 1)
-                if (auto it = v.find("asset"); it != v.end() && it->is_string() && ContentReader::IsTemplateKey(it->get<std::string>()))
+                if (auto it = v.find("asset");
+                    it != v.end() && it->is_string() && ContentReader::IsTemplateKey(it->get<std::string>()))
                     Found(it->get<std::string>(), "asset");
             for (auto it = v.begin(); it != v.end(); ++it) {
                 if (!it->is_structured()) continue;
@@ -118,7 +119,8 @@ json ContentReader::ReadJson(const std::string& key, const fs::path& root) {
     if (!in) throw ContentError(key, "", "cannot open the file");
     std::string text(static_cast<size_t>(in.tellg()), '\0');
     in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) throw ContentError(key, "", "cannot read the file");
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        throw ContentError(key, "", "cannot read the file");
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {

@@ -10,7 +10,8 @@
 namespace Engine {
 
 void FieldIO::ReadFields(const TypeInfo& type, const nlohmann::json& fields, void* object, ReadContext& ctx) {
-    if (!fields.is_object()) ctx.Fail(std::string("expected an object of fields of ") + type.name + ", got " + fields.type_name());
+    if (!fields.is_object())
+        ctx.Fail(std::string("expected an object of fields of ") + type.name + ", got " + fields.type_name());
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         PathScope scope(ctx, it.key());
         const FieldInfo* field = type.FindField(it.key());
@@ -24,7 +25,9 @@ void FieldIO::ReadFields(const TypeInfo& type, const nlohmann::json& fields, voi
 void FieldIO::CopyFields(const TypeInfo& type, const void* from, void* to, const CloneMap& map) {
     for (const FieldInfo* field : type.AllFields()) {
         const FieldType* kind = field->type();
-        if (!kind) throw std::logic_error("field '" + field->name + "' of " + type.name + " is of a kind no module registered");
+        if (!kind)
+            throw std::logic_error("field '" + field->name + "' of " + type.name +
+                                   " is of a kind no module registered");
         kind->Copy(field->access(const_cast<void*>(from)), field->access(to), map);
     }
 }

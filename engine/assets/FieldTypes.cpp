@@ -23,8 +23,9 @@ float Number(const json& v, ReadContext& ctx) {
 template <int N>
 void Floats(const json& v, const char* const (&names)[N], float* out, ReadContext& ctx, const char* what) {
     if (v.is_array()) {
-        if (v.size() != N) ctx.Fail(std::string("expected ") + what + " of " + std::to_string(N) + " numbers, got " +
-                                    std::to_string(v.size()));
+        if (v.size() != N)
+            ctx.Fail(std::string("expected ") + what + " of " + std::to_string(N) + " numbers, got " +
+                     std::to_string(v.size()));
         for (int i = 0; i < N; ++i) {
             PathScope scope(ctx, static_cast<size_t>(i));
             out[i] = Number(v[static_cast<size_t>(i)], ctx);
@@ -54,7 +55,8 @@ int HexDigit(char c) {
 
 // "#RRGGBB" or "#RRGGBBAA" into 8-bit channels; alpha defaults to opaque.
 glm::u8vec4 Hex(const std::string& s, ReadContext& ctx) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
     glm::u8vec4 c(0, 0, 0, 255);
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
         const int hi = HexDigit(s[i + 1]);
@@ -155,11 +157,13 @@ public:
             out = Hex(v.get<std::string>(), ctx);
             return;
         }
-        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) ctx.Fail("expected a colour \"#RRGGBB(AA)\" or 3 or 4 numbers 0-255");
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+            ctx.Fail("expected a colour \"#RRGGBB(AA)\" or 3 or 4 numbers 0-255");
         out = glm::u8vec4(0, 0, 0, 255);
         for (size_t i = 0; i < v.size(); ++i) {
             PathScope scope(ctx, i);
-            if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255) ctx.Fail("expected a whole number 0-255");
+            if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
+                ctx.Fail("expected a whole number 0-255");
             out[static_cast<int>(i)] = static_cast<uint8_t>(v[i].get<int>());
         }
     }
@@ -191,8 +195,9 @@ public:
     std::string Name() const override { return "layer mask"; }
     void Read(const json& v, void* f, ReadContext& ctx) const override {
         auto& out = *static_cast<LayerMask*>(f);
-        if (v.is_number_unsigned()) {
-            out = LayerMask(static_cast<uint32_t>(v.get<uint64_t>()));
+        if (v.is_number_integer()) {
+            // -1 is the usual spelling of every layer.
+            out = LayerMask(static_cast<uint32_t>(v.get<int64_t>()));
             return;
         }
         if (v.is_string() && (v == "Everything" || v == "Nothing")) {
@@ -228,7 +233,8 @@ public:
             const json& k = (*keys)[i];
             Keyframe key;
             if (k.is_array()) {
-                if (k.size() != 2 && k.size() != 4) ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent]");
+                if (k.size() != 2 && k.size() != 4)
+                    ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent]");
                 float n[4] = {0, 0, 0, 0};
                 for (size_t j = 0; j < k.size(); ++j) n[j] = Number(k[j], ctx);
                 key = {n[0], n[1], n[2], n[3]};
@@ -295,10 +301,10 @@ void ReadObjectReference(const json& value, ReadContext& ctx, const std::string&
 }
 }  // namespace detail
 
-#define ONDREL_BUILTIN_GET(T, Kind)               \
-    const FieldType* FieldTraits<T>::Get() {      \
-        static Kind kind;                         \
-        return &kind;                             \
+#define ONDREL_BUILTIN_GET(T, Kind)          \
+    const FieldType* FieldTraits<T>::Get() { \
+        static Kind kind;                    \
+        return &kind;                        \
     }
 ONDREL_BUILTIN_GET(bool, BoolType)
 ONDREL_BUILTIN_GET(int, IntType)

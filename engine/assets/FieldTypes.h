@@ -28,10 +28,10 @@ struct FieldTraits {
     static const FieldType* Get() { return TypeRegistry::FindFieldType(std::type_index(typeid(T))); }
 };
 
-#define ONDREL_BUILTIN_FIELD(T)            \
-    template <>                            \
-    struct FieldTraits<T> {                \
-        static const FieldType* Get();     \
+#define ONDREL_BUILTIN_FIELD(T)        \
+    template <>                        \
+    struct FieldTraits<T> {            \
+        static const FieldType* Get(); \
     };
 ONDREL_BUILTIN_FIELD(bool)
 ONDREL_BUILTIN_FIELD(int)
@@ -39,7 +39,7 @@ ONDREL_BUILTIN_FIELD(float)
 ONDREL_BUILTIN_FIELD(std::string)
 ONDREL_BUILTIN_FIELD(glm::vec2)
 ONDREL_BUILTIN_FIELD(glm::vec3)
-ONDREL_BUILTIN_FIELD(glm::vec4)  // also colours and rectangles (x, y, width, height)
+ONDREL_BUILTIN_FIELD(glm::vec4)    // also colours and rectangles (x, y, width, height)
 ONDREL_BUILTIN_FIELD(glm::u8vec4)  // 8-bit colours
 ONDREL_BUILTIN_FIELD(glm::quat)
 ONDREL_BUILTIN_FIELD(LayerMask)
@@ -125,7 +125,8 @@ public:
         dst.resize(src.size());
         const FieldType* element = FieldTraits<E>::Get();
         if (!element && !src.empty())
-            throw std::logic_error("no field kind is registered for list elements of " + TypeRegistry::NameOf(typeid(E)));
+            throw std::logic_error("no field kind is registered for list elements of " +
+                                   TypeRegistry::NameOf(typeid(E)));
         for (size_t i = 0; i < src.size(); ++i) element->Copy(&src[i], &dst[i], map);
     }
 };

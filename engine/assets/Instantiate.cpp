@@ -10,7 +10,8 @@ namespace Engine {
 namespace detail {
 GameObject* InstantiateMapped(const GameObject* original, Transform* parent, bool keepLocal, const glm::vec3* position,
                               const glm::quat* rotation, CloneMap& map) {
-    if (!original || !original->IsAlive()) throw std::invalid_argument("Instantiate: the original is missing or destroyed");
+    if (!original || !original->IsAlive())
+        throw std::invalid_argument("Instantiate: the original is missing or destroyed");
     Scene* scene = parent ? &parent->gameObject()->scene() : Scene::Active();
     if (!scene) throw std::logic_error("Instantiate: no active scene");
     GameObject* copy = Cloner::CopyTrees({original}, *scene, parent, map).front();
@@ -40,7 +41,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool keep
     return detail::InstantiateMapped(original, parent, keepLocal, nullptr, nullptr, map);
 }
 
-GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
     CloneMap map;
     return detail::InstantiateMapped(original, parent, false, &position, &rotation, map);
 }

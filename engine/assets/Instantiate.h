@@ -31,15 +31,15 @@ GameObject* InstantiateMapped(const GameObject* original, Transform* parent, boo
 
 // Copies the component's whole object and returns the copy's matching component.
 template <typename T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Transform* parent = nullptr, bool keepLocal = false) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, Transform* parent = nullptr,
+                                                        bool keepLocal = false) {
     CloneMap map;
     detail::InstantiateMapped(original ? original->gameObject() : nullptr, parent, keepLocal, nullptr, nullptr, map);
     return map.Remap(const_cast<T*>(original));
 }
 template <typename T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, const glm::vec3& position, const glm::quat& rotation, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, const glm::vec3& position,
+                                                        const glm::quat& rotation, Transform* parent = nullptr) {
     CloneMap map;
     detail::InstantiateMapped(original ? original->gameObject() : nullptr, parent, false, &position, &rotation, map);
     return map.Remap(const_cast<T*>(original));

@@ -58,7 +58,8 @@ void ProjectSettings::Load(const std::string& key, const std::filesystem::path& 
             };
             if (v.is_array()) {
                 if (v.size() > Layers::Count) fail(path, "more than 32 layers");
-                for (size_t i = 0; i < v.size(); ++i) setName(static_cast<int>(i), v[i], path + "/" + std::to_string(i));
+                for (size_t i = 0; i < v.size(); ++i)
+                    setName(static_cast<int>(i), v[i], path + "/" + std::to_string(i));
             } else if (v.is_object()) {
                 for (auto l = v.begin(); l != v.end(); ++l) {
                     int layer = -1;
@@ -75,7 +76,8 @@ void ProjectSettings::Load(const std::string& key, const std::filesystem::path& 
             }
             for (size_t i = 0; i < names.size(); ++i)
                 for (size_t j = 0; j < i; ++j)
-                    if (!names[i].empty() && names[i] == names[j]) fail(path, "layer name '" + names[i] + "' is used twice");
+                    if (!names[i].empty() && names[i] == names[j])
+                        fail(path, "layer name '" + names[i] + "' is used twice");
         } else if (it.key() == "ignoredCollisions") {
             if (!v.is_array()) fail(path, "expected a list of layer-name pairs");
             for (size_t i = 0; i < v.size(); ++i) {
@@ -87,7 +89,8 @@ void ProjectSettings::Load(const std::string& key, const std::filesystem::path& 
                 for (size_t k = 0; k < 2; ++k) {
                     const std::string name = pair[k].get<std::string>();
                     auto found = std::find(names.begin(), names.end(), name);
-                    if (name.empty() || found == names.end()) fail(at + "/" + std::to_string(k), "unknown layer '" + name + "'");
+                    if (name.empty() || found == names.end())
+                        fail(at + "/" + std::to_string(k), "unknown layer '" + name + "'");
                     layers[k] = static_cast<int>(found - names.begin());
                 }
                 next.ignored.emplace_back(std::min(layers[0], layers[1]), std::max(layers[0], layers[1]));

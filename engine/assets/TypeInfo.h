@@ -26,8 +26,8 @@ struct TypeInfo {
     std::type_index type = std::type_index(typeid(void));
     bool isComponent = false;
     std::function<std::unique_ptr<Component>()> create;  // components only
-    std::vector<FieldInfo> fields;                        // own fields, in registration order
-    std::optional<std::type_index> base;                  // a registered base whose fields are inherited
+    std::vector<FieldInfo> fields;                       // own fields, in registration order
+    std::optional<std::type_index> base;                 // a registered base whose fields are inherited
 
     // Own fields and inherited ones, base first.
     std::vector<const FieldInfo*> AllFields() const;

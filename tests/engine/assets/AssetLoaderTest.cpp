@@ -114,7 +114,8 @@ TEST_F(AssetLoaderTest, DownloadSizeComesFromTheCatalog) {
         std::string key;
         int64_t size;  // -1: the query fails
     };
-    const Case cases[] = {{LevelKey, 0}, {"Assets/Test/Remote.prefab", 4096}, {"Assets/Test/Unknown.prefab", -1}, {"../x", -1}};
+    const Case cases[] = {
+        {LevelKey, 0}, {"Assets/Test/Remote.prefab", 4096}, {"Assets/Test/Unknown.prefab", -1}, {"../x", -1}};
     for (const auto& c : cases) {
         Task<int64_t> size = Assets::GetDownloadSizeAsync(c.key);
         RunUntilDone(size);
@@ -126,7 +127,8 @@ TEST_F(AssetLoaderTest, DownloadSizeComesFromTheCatalog) {
     try {
         ContentCatalog::DownloadSize("Assets/Test/Unknown.prefab", FixtureRoot());
     } catch (const ContentError& e) {
-        EXPECT_STREQ(e.what(), "Assets/Test/Unknown.prefab: unknown asset key: no such file and not in the content catalog");
+        EXPECT_STREQ(e.what(),
+                     "Assets/Test/Unknown.prefab: unknown asset key: no such file and not in the content catalog");
     }
 }
 

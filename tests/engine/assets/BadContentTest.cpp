@@ -19,35 +19,47 @@ const BadCase cases[] = {
     {"malformed", "Assets/Bad/malformed.prefab: malformed JSON: parse error at line 3, column 1"},
     {"unknown-type", "Assets/Bad/unknown-type.prefab at /components/0/type: unknown component type 'Nope'"},
     {"unknown-field", "Assets/Bad/unknown-field.prefab at /components/0/fields/hpp: unknown field 'hpp' of Probe"},
-    {"mistyped-field", "Assets/Bad/mistyped-field.prefab at /components/0/fields/hp: expected a whole number, got string"},
-    {"short-vector", "Assets/Bad/short-vector.prefab at /components/0/fields/v3: expected a vector3 of 3 numbers, got 2"},
+    {"mistyped-field",
+     "Assets/Bad/mistyped-field.prefab at /components/0/fields/hp: expected a whole number, got string"},
+    {"short-vector",
+     "Assets/Bad/short-vector.prefab at /components/0/fields/v3: expected a vector3 of 3 numbers, got 2"},
     {"dangling-ref",
-     "Assets/Bad/dangling-ref.prefab at /components/0/fields/target: dangling reference: no object 'ghost' in this file"},
-    {"ref-without-component", "Assets/Bad/ref-without-component.prefab at /components/0/fields/buddy: object 'x' has no Probe"},
+     "Assets/Bad/dangling-ref.prefab at /components/0/fields/target: dangling reference: no object 'ghost' in this "
+     "file"},
+    {"ref-without-component",
+     "Assets/Bad/ref-without-component.prefab at /components/0/fields/buddy: object 'x' has no Probe"},
     {"missing-nested",
-     "Assets/Bad/missing-nested.prefab at /children/0/prefab: asset 'Assets/Test/Nope.prefab': missing asset: no such file "
+     "Assets/Bad/missing-nested.prefab at /children/0/prefab: asset 'Assets/Test/Nope.prefab': missing asset: no such "
+     "file "
      "below the content root"},
     {"broken-nested", "Assets/Bad/malformed.prefab: malformed JSON"},
     {"self", "Assets/Bad/self.prefab at /children/0/prefab: prefab 'Assets/Bad/self.prefab' contains itself"},
     {"unknown-layer", "Assets/Bad/unknown-layer.prefab at /layer: unknown layer 'Lava'"},
     {"bad-enum",
-     "Assets/Bad/bad-enum.prefab at /components/0/fields/anchors/1/kind: expected a JointKind (Hinge, Fixed), got \"Ball\""},
+     "Assets/Bad/bad-enum.prefab at /components/0/fields/anchors/1/kind: expected a JointKind (Hinge, Fixed), got "
+     "\"Ball\""},
     {"bad-override-path",
-     "Assets/Bad/bad-override-path.prefab at /children/0/overrides/Nope: no object 'Nope' in prefab 'Assets/Test/Board.prefab'"},
+     "Assets/Bad/bad-override-path.prefab at /children/0/overrides/Nope: no object 'Nope' in prefab "
+     "'Assets/Test/Board.prefab'"},
     {"missing-sound",
-     "Assets/Bad/missing-sound.prefab at /components/0/fields/sound: asset 'Assets/Test/none.wav': missing asset: no such "
+     "Assets/Bad/missing-sound.prefab at /components/0/fields/sound: asset 'Assets/Test/none.wav': missing asset: no "
+     "such "
      "file below the content root"},
     {"twice-overridden",
-     "Assets/Bad/twice-overridden.prefab at /children/0/overrides//components/Probe#0: component Probe#0 of 'Board' already has "
+     "Assets/Bad/twice-overridden.prefab at /children/0/overrides//components/Probe#0: component Probe#0 of 'Board' "
+     "already has "
      "its fields set in this file"},
     {"broken-tint",
-     "Assets/Bad/broken-tint.prefab at /components/0/fields/tint: tint 'Assets/Test/broken.tint': expected a whole number"},
+     "Assets/Bad/broken-tint.prefab at /components/0/fields/tint: tint 'Assets/Test/broken.tint': expected a whole "
+     "number"},
     {"missing-tint",
-     "Assets/Bad/missing-tint.prefab at /components/0/fields/tint: tint 'Assets/Test/none.tint': missing asset: no such file "
+     "Assets/Bad/missing-tint.prefab at /components/0/fields/tint: tint 'Assets/Test/none.tint': missing asset: no "
+     "such file "
      "below the content root"},
     {"unknown-key", "Assets/Bad/unknown-key.prefab at /children/0/colour: unknown key 'colour' of an object"},
     {"key-outside",
-     "Assets/Bad/key-outside.prefab at /components/0/fields/templ/asset: asset '../outside.prefab': asset key leaves the "
+     "Assets/Bad/key-outside.prefab at /components/0/fields/templ/asset: asset '../outside.prefab': asset key leaves "
+     "the "
      "content root ('..')"},
 };
 
@@ -68,13 +80,12 @@ TEST_P(BadContentTest, FailsWithOneClearErrorAndLeavesNothingBuilt) {
     EXPECT_EQ(scene.objectCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadContentTest, ::testing::ValuesIn(cases),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, BadContentTest, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+});
 
 class BadContentAsyncTest : public AssetsFixture {};
 

@@ -152,7 +152,8 @@ TEST_F(PrefabTest, InstantiateRemapsInsideReferencesKeepsOutsideOnesAndRunsHooks
     GameObject* goal = Child(copy, "Goal");
     EXPECT_EQ(root->target.Get(), goal);
     EXPECT_EQ(root->anchors[0].anchor.Get(), Child(copy, "Board A/Plank")->transform());
-    EXPECT_EQ(Child(copy, "Board A")->GetComponent<Probe>()->buddy.Get(), Child(copy, "Board A/Plank")->GetComponent<Probe>());
+    EXPECT_EQ(Child(copy, "Board A")->GetComponent<Probe>()->buddy.Get(),
+              Child(copy, "Board A/Plank")->GetComponent<Probe>());
     // The template reference leads outside the copied tree: it stays.
     EXPECT_EQ(root->templ.Get(), level->GetComponent<Probe>()->templ.Get());
 
@@ -162,10 +163,13 @@ TEST_F(PrefabTest, InstantiateRemapsInsideReferencesKeepsOutsideOnesAndRunsHooks
     EXPECT_EQ(Child(copy, "Board B/Plank")->GetComponent<Probe>()->awakeHp, -1);
     EXPECT_EQ(Probe::hooks.front(), "Awake Level");
     EXPECT_EQ(Probe::hooks[1], "OnEnable Level");
-    EXPECT_EQ(std::count_if(Probe::hooks.begin(), Probe::hooks.end(), [](auto& h) { return h.rfind("Awake", 0) == 0; }), 4);
-    EXPECT_EQ(std::count_if(Probe::hooks.begin(), Probe::hooks.end(), [](auto& h) { return h.rfind("Start", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(Probe::hooks.begin(), Probe::hooks.end(), [](auto& h) { return h.rfind("Awake", 0) == 0; }),
+              4);
+    EXPECT_EQ(std::count_if(Probe::hooks.begin(), Probe::hooks.end(), [](auto& h) { return h.rfind("Start", 0) == 0; }),
+              0);
     scene.Tick(1.0f / 60.0f);
-    EXPECT_EQ(std::count_if(Probe::hooks.begin(), Probe::hooks.end(), [](auto& h) { return h.rfind("Start", 0) == 0; }), 4);
+    EXPECT_EQ(std::count_if(Probe::hooks.begin(), Probe::hooks.end(), [](auto& h) { return h.rfind("Start", 0) == 0; }),
+              4);
 
     // The copy is independent of the template.
     root->hp = 100;

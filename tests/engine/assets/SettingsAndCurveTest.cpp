@@ -22,7 +22,8 @@ TEST_F(ProjectSettingsTest, NamesLayersAndKeepsTheCollisionMatrix) {
     EXPECT_EQ(Layers::NameToLayer("Ground"), 8);
     EXPECT_EQ(Layers::Name(3), "");
 
-    const int wave = Layers::NameToLayer("Wave"), car = Layers::NameToLayer("Car"), wheel = Layers::NameToLayer("Wheel");
+    const int wave = Layers::NameToLayer("Wave"), car = Layers::NameToLayer("Car"),
+              wheel = Layers::NameToLayer("Wheel");
     const int ground = Layers::NameToLayer("Ground");
     const std::vector<std::pair<int, int>> expected = {{ground, wave}, {car, wheel}, {car, wave}};
     EXPECT_EQ(ProjectSettings::IgnoredLayerPairs(), expected);
@@ -36,9 +37,11 @@ TEST_F(ProjectSettingsTest, BadSettingsFailAndKeepThePreviousOnes) {
     const fs::path root = fs::temp_directory_path() / ("ondrel-settings-" + std::to_string(::getpid()));
     fs::create_directories(root / "ProjectSettings");
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"layers": {"8": "Ground", "9": "Ground"}})", "ProjectSettings/project.json at /layers: layer name 'Ground' is used twice"},
+        {R"({"layers": {"8": "Ground", "9": "Ground"}})",
+         "ProjectSettings/project.json at /layers: layer name 'Ground' is used twice"},
         {R"({"layers": {"40": "Deep"}})", "ProjectSettings/project.json at /layers/40: layer number must be 0-31"},
-        {R"({"ignoredCollisions": [["Lava", "Car"]]})", "ProjectSettings/project.json at /ignoredCollisions/0/0: unknown layer 'Lava'"},
+        {R"({"ignoredCollisions": [["Lava", "Car"]]})",
+         "ProjectSettings/project.json at /ignoredCollisions/0/0: unknown layer 'Lava'"},
         {R"({"version": 3})", "ProjectSettings/project.json at /version: expected the version as a text"},
         {R"({"gravity": -9.8})", "ProjectSettings/project.json at /gravity: unknown key 'gravity'"},
     };
@@ -70,9 +73,9 @@ TEST(AnimationCurveTest, EvaluatesHermiteSegmentsAndHoldsTheEnds) {
         float value;
     };
     const Case cases[] = {
-        {&linear, 1.0f, 2.0f},    {&linear, -1.0f, 0.0f},  {&linear, 5.0f, 4.0f},
-        {&ease, 0.25f, 0.15625f}, {&ease, 0.5f, 0.5f},      {&steep, 0.25f, 0.4375f},
-        {&step, 0.5f, 1.0f},      {&step, 1.0f, 5.0f},      {&unsorted, 0.5f, 5.0f},
+        {&linear, 1.0f, 2.0f},    {&linear, -1.0f, 0.0f}, {&linear, 5.0f, 4.0f},
+        {&ease, 0.25f, 0.15625f}, {&ease, 0.5f, 0.5f},    {&steep, 0.25f, 0.4375f},
+        {&step, 0.5f, 1.0f},      {&step, 1.0f, 5.0f},    {&unsorted, 0.5f, 5.0f},
     };
     for (const auto& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.time), c.value, 1e-5f) << "t=" << c.time;
     EXPECT_EQ(AnimationCurve().Evaluate(3.0f), 0.0f);

@@ -39,7 +39,8 @@ const Engine::ComponentType<Kinds> kinds = Engine::ComponentType<Kinds>("Kinds")
                                                .Field("targets", &Kinds::targets);
 const Engine::SharedAssetType<Tint> tints("tint", [](const std::string& key, const std::filesystem::path&) {
     const nlohmann::json doc = Engine::ContentReader::ReadJson(key, Engine::AssetKeys::ContentRoot());
-    if (!doc.contains("value") || !doc["value"].is_number_integer()) throw Engine::ContentError(key, "/value", "expected a whole number");
+    if (!doc.contains("value") || !doc["value"].is_number_integer())
+        throw Engine::ContentError(key, "/value", "expected a whole number");
     ++Tint::loads;
     return std::make_shared<Tint>(Tint{doc["value"].get<int>()});
 });
