@@ -78,7 +78,8 @@ SaveResult SaveManager::SaveNow(int slot) {
     for (const auto& [key, r] : S().registered) {
         if (!r.getter) continue;
         try {
-            values[key] = r.getter();
+            nlohmann::json value = r.getter();
+            if (!value.is_null()) values[key] = std::move(value);  // null: nothing to say now, keep what was saved
         } catch (const std::exception& e) {
             Log::Error("save manager: the value of '{}' could not be read for slot {}: {}", key, slot, e.what());
         }

@@ -25,7 +25,7 @@ public:
     static bool IsRegistered(const std::string& key);
 
     // Stores every registered value under the slot. Values the slot holds for keys that are not
-    // registered now are kept. Errors are logged and in the result.
+    // registered now, or whose getter returns null, are kept. Errors are logged and in the result.
     static SaveResult SaveNow(int slot);
     // Awaitable form; the write happens before it returns (a paused app may be ended at any time).
     static Task<> Save(int slot);

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/framework/AudioVolumeSaving.h"
 #include "engine/framework/SaveManager.h"
 #include "engine/save/SaveStore.h"
 
@@ -89,4 +92,23 @@ TEST_F(SaveManagerTest, OtherSlotsLoadOnDemandAndBadValuesAreLoggedNotFatal) {
     EXPECT_EQ(SaveStore::Default().Load<int>(SaveManager::SlotKey(4)).ValueOr(0), 12);
     ASSERT_EQ(SaveStore::Default().KeptAside().size(), 1u);
     EXPECT_EQ(SaveStore::Default().KeptAside()[0].key, SaveManager::SlotKey(4));
+}
+
+TEST_F(SaveManagerTest, AudioVolumesSurviveARestart) {
+    AudioManager::Start(std::make_unique<NullAudioBackend>());
+    AudioVolumeSaving::Register();
+    AudioManager::Instance()->SetSoundEffectsVolume(0.2f);
+    AudioManager::Instance()->SetAmbientVolume(0.6f);
+    ASSERT_TRUE(SaveManager::SaveNow(1));
+    AudioManager::Shutdown();
+    ASSERT_TRUE(SaveManager::SaveNow(1));  // without a manager the saved volumes stay
+
+    Restart();
+    AudioManager& audio = AudioManager::Start(std::make_unique<NullAudioBackend>());
+    EXPECT_EQ(audio.soundEffectsVolume(), 1.0f);
+    AudioVolumeSaving::Register();
+    EXPECT_EQ(audio.soundEffectsVolume(), 0.2f);
+    EXPECT_EQ(audio.ambientVolume(), 0.6f);
+    EXPECT_EQ(audio.masterVolume(), 1.0f);
+    AudioManager::Shutdown();
 }

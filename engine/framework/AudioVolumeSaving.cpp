@@ -1,0 +1,36 @@
+#include "engine/framework/AudioVolumeSaving.h"
+
+#include "engine/audio/AudioManager.h"
+#include "engine/framework/SaveManager.h"
+
+namespace Engine {
+
+namespace {
+void RegisterVolume(const char* key, AudioVolume which) {
+    // The manager is looked up on every use: it may be shut down and started again.
+    SaveManager::Register(
+        key,
+        [which]() -> nlohmann::json {
+            AudioManager* audio = AudioManager::Instance();
+            return audio ? nlohmann::json(audio->Volume(which)) : nlohmann::json();
+        },
+        [which](const nlohmann::json& value) {
+            AudioManager* audio = AudioManager::Instance();
+            if (audio && value.is_number()) audio->SetVolume(which, value.get<float>());
+        });
+}
+}  // namespace
+
+void AudioVolumeSaving::Register() {
+    RegisterVolume(MasterKey, AudioVolume::Master);
+    RegisterVolume(SoundEffectsKey, AudioVolume::SoundEffects);
+    RegisterVolume(AmbientKey, AudioVolume::Ambient);
+}
+
+void AudioVolumeSaving::Unregister() {
+    SaveManager::Unregister(MasterKey);
+    SaveManager::Unregister(SoundEffectsKey);
+    SaveManager::Unregister(AmbientKey);
+}
+
+}  // namespace Engine
