@@ -26,8 +26,9 @@ public:
     // Whether queries with QueryTriggerInteraction::UseGlobal see triggers.
     static inline bool queriesHitTriggers = true;
 
-    // The collision matrix (all layer pairs collide by default). Takes effect at the next step,
-    // for pairs already touching too.
+    // The collision matrix (all layer pairs collide by default; every new world applies the
+    // project settings' ignored pairs). Takes effect at the next step, for pairs already
+    // touching too.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     static bool LayersCollide(int layer1, int layer2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/ProjectSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -201,6 +202,7 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<PhysicsWorldImpl>()) {
     // Static objects get their boxes updated when they move; the rest is not touched every step.
     w.setForceUpdateAllAabbs(false);
     gContactAddedCallback = &ContactAdded;
+    for (const auto& [a, b] : ProjectSettings::IgnoredLayerPairs()) Physics::IgnoreLayerCollision(a, b, true);
     _matrixVersion = Physics::matrixVersion();
 }
 
@@ -828,10 +830,13 @@ void PhysicsWorld::CollectContacts() {
             r.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
             r.distance = dist;
             r.touching = trigger ? dist <= 0 : (dist <= TouchSlop || pt.getAppliedImpulse() > 0);
+            r.order = static_cast<uint32_t>(recs.size());
             recs.push_back(r);
         }
     }
-    std::stable_sort(recs.begin(), recs.end(), [](const ContactRecord& a, const ContactRecord& b) { return a.key < b.key; });
+    std::sort(recs.begin(), recs.end(), [](const ContactRecord& a, const ContactRecord& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
     auto& next = _impl->nextInContact;
     auto& entered = _impl->entered;
     next.clear();

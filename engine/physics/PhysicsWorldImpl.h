@@ -27,6 +27,7 @@ struct ContactRecord {
     glm::vec3 point{0.0f};
     glm::vec3 normalOnLow{0.0f};  // from high towards low
     float distance = 0.0f;
+    uint32_t order = 0;  // manifold order, to keep sorting stable without a buffer
     bool touching = false;
 };
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "PhysicsTestScene.h"
+#include "engine/assets/ProjectSettings.h"
 
 using namespace Engine;
 using Engine::Testing::PhysicsTestScene;
@@ -46,4 +50,23 @@ TEST(LayerTest, ChangesAtRunTimeTakeEffectForPairsAlreadyTouching) {
     t.Step(40);
     EXPECT_LT(a->transform()->position().y, -1.0f);
     EXPECT_LT(b->transform()->position().y, -1.0f);
+}
+
+TEST(LayerTest, ANewWorldTakesTheProjectSettingsIgnoredPairs) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "ondrel-physics-project-settings";
+    fs::create_directories(root);
+    std::ofstream(root / "project.json") << R"({"layers": {"8": "Ground", "10": "Wave", "11": "Car"},
+                                               "ignoredCollisions": [["Wave", "Car"]]})";
+    ProjectSettings::Load("project.json", root);
+    Physics::ResetLayerCollisions();
+    {
+        Scene scene;
+        scene.System<PhysicsWorld>();
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 11));
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 11));
+    }
+    ProjectSettings::Reset();
+    Physics::ResetLayerCollisions();
+    fs::remove_all(root);
 }
