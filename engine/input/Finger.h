@@ -19,6 +19,7 @@ struct Finger {
     bool down = false;    // went down this frame
     bool up = false;      // went up this frame
     bool tapped = false;  // went up this frame after a short press that barely moved
+    bool cancelled = false;  // lifted by the system (app paused), not by the player
     // Seconds (unscaled) since it went down.
     float age = 0.0f;
     // Mouse buttons held (bit 0 left, 1 middle, 2 right); a touch holds the left button.

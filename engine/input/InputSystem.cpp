@@ -4,11 +4,22 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
+
+InputSystem::InputSystem() {
+    Application::pauseChanged.Add(
+        [this](bool paused) {
+            if (paused) CancelAll();
+        },
+        this);
+}
+
+InputSystem::~InputSystem() { Application::pauseChanged.RemoveOwner(this); }
 
 InputSystem* InputSystem::Current() {
     Scene* s = Scene::Active();
@@ -23,7 +34,7 @@ void InputSystem::PointerUp(int index, glm::vec2 p) { _pending.push_back({Kind::
 
 void InputSystem::CancelAll() {
     for (auto& f : _fingers)
-        if (f->isDown) PointerUp(f->index, f->screenPosition);
+        if (f->isDown) _pending.push_back({Kind::Cancel, f->index, f->screenPosition, 0});
     _touchIndex.clear();
     _mouseButtons = 0;
 }
@@ -79,14 +90,16 @@ void InputSystem::Apply(const Pending& p) {
             if (p.buttons >= 0) f->buttons = p.buttons;
             fingerMoved.Invoke(*f);
             return;
-        case Kind::Up: {
+        case Kind::Up:
+        case Kind::Cancel: {
             if (!f || !f->isDown) return;
             f->screenPosition = p.position;
             f->isDown = false;
             f->up = true;
+            f->cancelled = p.kind == Kind::Cancel;
             f->buttons = 0;
             float slop = swipeThreshold * static_cast<float>(std::max(1, Screen::height)) / 1080.0f;
-            f->tapped = f->age <= tapThreshold && glm::length(f->SwipeScreenDelta()) <= slop;
+            f->tapped = p.kind == Kind::Up && f->age <= tapThreshold && glm::length(f->SwipeScreenDelta()) <= slop;
             fingerUp.Invoke(*f);
             onFingerUp.Invoke(*f);
             return;

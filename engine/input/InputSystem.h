@@ -29,13 +29,17 @@ public:
     static inline Event<Finger&> onFingerDown;
     static inline Event<Finger&> onFingerUp;
 
+    // Lifts every finger when the app is paused (focus lost), so none stays held.
+    InputSystem();
+    ~InputSystem() override;
+
     // The input system of the active scene (created on first use); null without one.
     static InputSystem* Current();
 
     void PointerDown(int index, glm::vec2 screenPosition, int buttons = 1);
     void PointerMove(int index, glm::vec2 screenPosition);
     void PointerUp(int index, glm::vec2 screenPosition);
-    // Lifts every finger (focus lost, scene reset).
+    // Lifts every finger (focus lost, scene reset); none of them counts as a tap.
     void CancelAll();
 
     // Mouse (left, middle and right buttons, as finger 0) and touch events; SDL's mouse events
@@ -56,7 +60,7 @@ public:
     void OnFrameBegin() override;
 
 private:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Cancel };
     struct Pending {
         Kind kind;
         int index;

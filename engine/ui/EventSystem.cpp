@@ -83,7 +83,7 @@ void EventSystem::OnUp(Finger& f) {
     if (s->_pressCount > 0) --s->_pressCount;
     s->RefreshTint();
     Scene::SafeCall([&] { s->OnPointerUp(f); });
-    if (ref && ControlAt(f.screenPosition) == s && s->IsInteractable())
+    if (ref && !f.cancelled && ControlAt(f.screenPosition) == s && s->IsInteractable())
         Scene::SafeCall([&] { s->OnPointerClick(f); });
 }
 

@@ -24,8 +24,8 @@ struct UiNode {
 };
 
 // Visits every active object of every active root canvas in drawing order: canvases by
-// sortOrder (lowest first, ties in the order they were enabled), objects depth first in hierarchy order.
-// Layout groups arrange their children just before the children are visited.
+// sortOrder (lowest first, ties in the order they were enabled), objects depth first in
+// hierarchy order. Layout groups arrange their children just before the children are visited.
 class UiTreeWalker {
 public:
     static std::vector<Canvas*> SortedCanvases(const Scene& scene);

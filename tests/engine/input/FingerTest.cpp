@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/input/FingerFilter.h"
@@ -164,4 +165,19 @@ TEST_F(FingerTest, SdlMouseIsFingerZeroAndTouchesTakeFreeIndices) {
     Frame();
     EXPECT_TRUE(input.FindFinger(0)->up);
     EXPECT_TRUE(input.FindFinger(1)->up);
+}
+
+TEST_F(FingerTest, PausingTheAppLiftsEveryFinger) {
+    int ups = 0;
+    InputSystem::onFingerUp += [&](Finger&) { ++ups; };
+    input.PointerDown(0, {10, 10});
+    input.PointerDown(1, {20, 10});
+    Frame();
+    Application::SetPaused(true);
+    Application::SetPaused(false);
+    Frame();
+    EXPECT_EQ(ups, 2);
+    EXPECT_FALSE(input.FindFinger(0)->tapped || input.FindFinger(0)->isDown);
+    Frame();
+    EXPECT_TRUE(input.fingers().empty());
 }

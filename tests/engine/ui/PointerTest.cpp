@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
+
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -108,6 +110,16 @@ TEST_F(PointerTest, WhatLiesOverOrAroundTheButtonDecidesWhetherItIsReached) {
         Tap(centre);
         EXPECT_EQ(clicks, c.clicks);
     }
+}
+
+TEST_F(PointerTest, PausingTheAppReleasesAHeldButtonWithoutAClick) {
+    Input().PointerDown(0, centre);
+    Frame();
+    Application::SetPaused(true);
+    Frame();
+    Application::SetPaused(false);
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(PointerTest, FingersThatStartOverTheUiAreMarked) {
