@@ -2,12 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/vehicle/VehicleTypes.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/WheelController.h"
 
 namespace Engine {
+
+namespace {
+const bool g_typesRegistered = (VehicleTypes::Register(), true);
+}  // namespace
 
 void VehicleBase::Awake() {
     _body = GetComponent<Rigidbody>();

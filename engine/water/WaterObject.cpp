@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/water/WaterTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -19,6 +20,10 @@
 #include "engine/water/WaterSystem.h"
 
 namespace Engine {
+
+namespace {
+const bool g_typesRegistered = (WaterTypes::Register(), true);
+}  // namespace
 
 namespace {
 
