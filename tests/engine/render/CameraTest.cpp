@@ -17,6 +17,8 @@ struct CameraCase {
     glm::vec4 rect;
 };
 
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraTest : public ::testing::TestWithParam<CameraCase> {
 protected:
     void SetUp() override {
