@@ -530,8 +530,9 @@ void PhysicsWorld::SyncColliders() {
     for (Collider* c : _colliders)
         if (c->isTrigger != c->_builtTrigger) _structureDirty = true;
     SyncStructure();
-    Collider::ShapeKey key;
     for (size_t i = 0; i < _colliders.size(); ++i) {
+        // Fresh per collider: kinds that leave `version` alone must not inherit another's.
+        Collider::ShapeKey key;
         Collider* c = _colliders[i];
         Transform* t = c->transform();
         c->GetShapeKey(key);
