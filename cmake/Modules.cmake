@@ -21,7 +21,8 @@ function(ondrel_module target)
 endfunction()
 
 # ondrel_tests(<name> DEPS <libs...> [LABELS <labels...>])
-# One test executable from every .cpp in the calling folder, registered with CTest.
+# One test executable from every .cpp in the calling folder, registered with CTest, with the
+# shared main() that sets the test environment.
 # Label "gl" marks suites that open a GL context (the sanitizer pass treats them apart).
 function(ondrel_tests name)
   cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
@@ -30,15 +31,15 @@ function(ondrel_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} ondrel_test_support GTest::gtest_main GTest::gmock ondrel_warnings)
+  target_link_libraries(${name} PRIVATE ${T_DEPS} ondrel_test_support GTest::gmock ondrel_warnings)
   # One label at most: the test discovery flattens lists.
   set(labels unit)
   if(T_LABELS)
     list(GET T_LABELS 0 labels)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ONDREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
-               LABELS "${labels}")
+  # The environment the tests need is set by their main() (tests/support/TestMain.cpp): lists
+  # do not survive the test discovery's properties.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt, so a new module needs no edit here.

@@ -113,9 +113,10 @@ struct PromiseCommon : PromiseBase {
 
 }  // namespace detail
 
-// Compiler note (g++ 12): never co_await a brace-initialised temporary (`co_await Waiter{x}`):
-// that compiler destroys such a temporary twice. Give awaiter types a constructor and write
-// `co_await Waiter(x)`, or name the awaiter first.
+// Compiler note (g++ 12): that compiler can destroy temporaries made inside a co_await operand
+// twice: a brace-initialised awaiter (`co_await Waiter{x}`) or arguments built in place for the
+// awaited call (`co_await Load(std::string(key))`). Name the awaited task or awaiter first
+// (`auto t = Load(key); co_await t;`) whenever its operand makes such temporaries.
 //
 // An asynchronous operation. Coroutines returning Task start at once and run until their first
 // suspension; await one with co_await, or call Forget() to let it run on with nobody waiting.
