@@ -91,3 +91,18 @@ TEST(JointTest, DestroyingTheConnectedBodyFreesTheJointWithoutTyingItToTheWorld)
     EXPECT_EQ(joint->bulletConstraint(), nullptr);
     EXPECT_LT(b->transform()->position().y, 4.0f);
 }
+
+TEST(JointTest, HingeLimitsStopTheSwing) {
+    PhysicsTestScene t;
+    // Hinged at its left end, the bar swings down under gravity until the limit holds it.
+    Rigidbody* bar = t.DynamicBox({1, 3, 0}, {2, 0.1f, 0.1f});
+    auto* hinge = bar->gameObject()->AddComponent<HingeJoint>();
+    hinge->anchor = {-1, 0, 0};
+    hinge->axis = {0, 0, 1};
+    hinge->useLimits = true;
+    hinge->limits = {-30.0f, 30.0f};
+    t.Step(150);
+    EXPECT_NEAR(std::abs(hinge->angle()), 30.0f, 2.0f);
+    const glm::vec3 dir = bar->transform()->right();
+    EXPECT_NEAR(glm::degrees(std::asin(-dir.y)), 30.0f, 2.0f);
+}

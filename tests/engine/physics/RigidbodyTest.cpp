@@ -253,3 +253,25 @@ TEST(RigidbodyTest, BodyUnderAMovingBodyKeepsItsOwnMotion) {
     EXPECT_NEAR(wheelDrop, carDrop, 1e-3f);
     EXPECT_NEAR(wheel->transform()->position().x, 2.0f, 1e-4f);
 }
+
+TEST(RigidbodyTest, SleepingBodiesWakeForForcesAndMoves) {
+    PhysicsTestScene t;
+    t.StaticBox({0, -0.5f, 0}, {10, 1, 10});
+    Rigidbody* rb = t.DynamicBox({0, 0.5f, 0});
+    t.Step(200);  // at rest long enough to fall asleep by itself
+    EXPECT_TRUE(rb->IsSleeping());
+    rb->AddForce({0, 5, 0}, ForceMode::VelocityChange);
+    t.Step();
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(rb->transform()->position().y, 0.55f);
+
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
+    rb->transform()->SetPosition({2, 3, 0});
+    t.Step();
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_LT(rb->transform()->position().y, 3.0f);
+    rb->Sleep();
+    rb->WakeUp();
+    EXPECT_FALSE(rb->IsSleeping());
+}
