@@ -81,6 +81,17 @@ TEST_F(SaveStoreTest, EveryTypeRoundTripsAcrossReopen) {
         EXPECT_TRUE(store.Save("overwritten", 1));
         EXPECT_TRUE(store.Save("overwritten", std::string("now text")));
     }
+    {
+        // Write-ahead log mode is a property of the file: check it from outside.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode;", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
     SaveStore store(file);
     EXPECT_EQ(store.Load<int>("int").value(), -42);
     EXPECT_EQ(store.Load<float>("float").value(), 0.1f);  // bit-exact through the double column
