@@ -166,7 +166,10 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
-    if (!_emitting && _particles.empty()) _playing = false;
+    if (_playing && !_emitting && _particles.empty()) {
+        _playing = false;
+        _finished = true;
+    }
 }
 
 glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
@@ -183,6 +186,10 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake && !_autoPlayed) Play(false);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime);
+    if (_finished && destroyWhenFinished) Object::Destroy(gameObject());
+    _finished = false;
+}
 
 }  // namespace Engine

@@ -73,6 +73,9 @@ public:
     std::vector<FloatKey> sizeOverLifetime;
     ParticleLook look = ParticleLook::SoftDisc;
     bool additive = false;
+    // One-shot effects (an explosion): the object goes once the system played and its last
+    // particle died.
+    bool destroyWhenFinished = false;
 
     void Play(bool withChildren = true);
     // Stops emitting; the particles out live on. With clear, they vanish at once.
@@ -113,6 +116,7 @@ private:
     bool _playing = false;
     bool _emitting = false;
     bool _autoPlayed = false;
+    bool _finished = false;  // went from playing to done since the last Update
 };
 
 }  // namespace Engine

@@ -107,7 +107,8 @@ void RenderTypes::Register() {
         .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
         .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .Field("look", &ParticleSystem::look)
-        .Field("additive", &ParticleSystem::additive);
+        .Field("additive", &ParticleSystem::additive)
+        .Field("destroyWhenFinished", &ParticleSystem::destroyWhenFinished);
 }
 
 }  // namespace Engine

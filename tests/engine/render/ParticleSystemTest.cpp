@@ -10,11 +10,14 @@ namespace {
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
+    // A stopped system on an active object.
     ParticleSystem* Make(const char* name = "Fx", Transform* parent = nullptr) {
-        ParticleSystem* ps = scene.CreateGameObject(name, parent)->AddComponent<ParticleSystem>();
+        GameObject* go = scene.CreateGameObject(name, parent, false);
+        ParticleSystem* ps = go->AddComponent<ParticleSystem>();
         ps->playOnAwake = false;
         ps->rateOverTime = 0.0f;
         ps->startLifetime = {1.0f, 1.0f};
+        go->SetActive(true);
         return ps;
     }
     Scene scene;
@@ -107,6 +110,24 @@ TEST_F(ParticleSystemTest, NonLoopingSystemStopsEmittingAfterItsDuration) {
     EXPECT_TRUE(ps->IsPlaying());  // the last particles are still out
     scene.RunFrames(30);
     EXPECT_FALSE(ps->IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, OneShotEffectRemovesItsObjectOnlyAfterItsLastParticle) {
+    ObjectRef<GameObject> go = scene.CreateGameObject("Boom", nullptr, false);
+    ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+    ps->looping = false;
+    ps->duration = 0.2f;
+    ps->rateOverTime = 0.0f;
+    ps->bursts = {{0.0f, 50}};
+    ps->startLifetime = {0.5f, 0.5f};
+    ps->destroyWhenFinished = true;
+    go->SetActive(true);  // plays on awake
+    scene.RunFrames(20);  // a third of a second: emission over, particles still out
+    ASSERT_TRUE(go);
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_EQ(ps->particleCount(), 50u);
+    scene.RunFrames(30);
+    EXPECT_FALSE(go);
 }
 
 TEST_F(ParticleSystemTest, PlayOnAwakeStartsOnActivation) {

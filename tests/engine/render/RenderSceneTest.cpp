@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <SDL_image.h>
+#include <epoxy/gl.h>
 
 #include "RenderTestScene.h"
 #include "ToyLevel.h"
@@ -156,7 +157,10 @@ TEST(ToyLevelRender, EveryKindOfPieceShowsWhereItStands) {
         Testing::ToyLevel level;
         level.Build(scene);
         level.BuildPlayScreen(scene);
+        while (glGetError() != GL_NO_ERROR) {
+        }
         scene.RunFrames(40);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         auto at = [&](glm::vec3 world) {
             const glm::vec3 s = level.camera->WorldToScreenPoint(world);
             return glm::ivec4(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)));
