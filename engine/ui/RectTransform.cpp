@@ -71,8 +71,10 @@ RectTransform::Frame RectTransform::ComputeFrame(const Frame& parent) const {
     glm::vec2 anchorLo = parentPos + parentSize * anchorMin;
     glm::vec2 anchorHi = parentPos + parentSize * anchorMax;
     glm::vec2 units = ParentUnits(parent) * (anchorMax - anchorMin) + sizeDelta;
-    glm::vec2 pivotPx = anchorLo + (anchorHi - anchorLo) * pivot + anchoredPosition * parent.pixelsPerUnit;
-    glm::vec3 s = transform()->localScale();
+    const Transform* t = transform();
+    glm::vec2 offset = anchoredPosition + glm::vec2(t->localPosition());
+    glm::vec2 pivotPx = anchorLo + (anchorHi - anchorLo) * pivot + offset * parent.pixelsPerUnit;
+    glm::vec3 s = t->localScale();
     Frame f;
     f.pixelsPerUnit = parent.pixelsPerUnit * glm::vec2(s.x, s.y);
     glm::vec2 px = units * f.pixelsPerUnit;
@@ -153,7 +155,7 @@ glm::vec2 RectTransform::localPosition() const {
     glm::vec2 parentPivot = p ? p->pivot : glm::vec2(0.5f);
     // The anchor reference point relative to the parent's pivot, plus the offset from it.
     glm::vec2 anchorRef = (anchorMin + (anchorMax - anchorMin) * pivot - parentPivot) * parentSize;
-    return anchorRef + anchoredPosition;
+    return anchorRef + anchoredPosition + glm::vec2(transform()->localPosition());
 }
 
 void RectTransform::SetLocalPosition(glm::vec2 local) { anchoredPosition += local - localPosition(); }

@@ -11,8 +11,10 @@ class Canvas;
 
 // A rectangle laid out inside its parent's rectangle, next to the object's Transform.
 // Units are canvas (reference) pixels; the canvas scale turns them into screen pixels.
-// The Transform's local scale scales the rectangle about its pivot (popup animations);
-// its position and rotation are not used by the layout.
+// The Transform's local x and y move the rectangle by that many parent units on top of
+// anchoredPosition, and its local scale scales the rectangle about its pivot, so transform moves,
+// scales and tweens work on UI elements too (both are zero and one unless something sets them);
+// its rotation and z are not used by the layout.
 class RectTransform final : public Component {
 public:
     // Fractions of the parent rectangle the corners are anchored to.
@@ -49,7 +51,8 @@ public:
     // Where the pivot is on the screen; setting it moves the rectangle (anchoredPosition).
     glm::vec2 screenPosition() const;
     void SetScreenPosition(glm::vec2 screenPoint);
-    // The pivot in the parent's local units (relative to the parent's pivot).
+    // The pivot in the parent's local units (relative to the parent's pivot), transform offset
+    // included; setting it changes anchoredPosition.
     glm::vec2 localPosition() const;
     void SetLocalPosition(glm::vec2 local);
     // A screen point in this rectangle's local units (relative to its pivot); false when this

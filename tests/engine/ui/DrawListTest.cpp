@@ -7,8 +7,10 @@
 
 #include <filesystem>
 
+#include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace Engine;
@@ -124,4 +126,17 @@ TEST_F(DrawListTest, LoadsPngPixelsTopRowFirstAndNamesAMissingFile) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(DrawListTest, FadingAGroupWithATweenFadesWhatIsDrawn) {
+    Image* panel = Img("Panel", canvas);
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    UiTweens::Fade(group, 1.0f, 0.3f).SetEase(Ease::Linear);
+    EXPECT_TRUE(Alphas().empty());
+    scene.Advance(0.15f);
+    ASSERT_EQ(Alphas().size(), 1u);
+    EXPECT_NEAR(Alphas()[0], 0.5f, 0.06f);
+    scene.Advance(0.3f);
+    EXPECT_FLOAT_EQ(Alphas()[0], 1.0f);
 }

@@ -88,6 +88,21 @@ TEST_F(LayoutTest, LocalScaleShrinksAboutThePivotAndKeepsChildrenInside) {
     EXPECT_EQ(popup->size(), glm::vec2(800, 600));
 }
 
+TEST_F(LayoutTest, TransformLocalPositionMovesTheRectInParentUnits) {
+    Screen::width = 1280;
+    Screen::height = 720;
+    RectTransform* toast = Rect("Toast", canvas, {400, 100});
+    glm::vec4 before = toast->screenRect();
+    toast->transform()->SetLocalPosition({0, -200, 0});
+    glm::vec4 after = toast->screenRect();
+    EXPECT_NEAR(after.y - before.y, -200 * 2 / 3.0f, 1e-3f);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_NEAR(toast->localPosition().y, -200, 1e-3f);
+    toast->SetLocalPosition({0, 300});  // through anchoredPosition; the transform keeps its part
+    EXPECT_NEAR(toast->screenRect().y - before.y, 300 * 2 / 3.0f, 1e-3f);
+    EXPECT_EQ(toast->transform()->localPosition().y, -200);
+}
+
 TEST_F(LayoutTest, ScreenAndLocalPositionsForPlacingOneRectOverAnother) {
     Screen::width = 1280;
     Screen::height = 720;
