@@ -1,0 +1,68 @@
+#include "game/ui/popups/PopupTypes.h"
+
+#include <typeindex>
+
+#include "engine/assets/SharedAssetType.h"
+#include "engine/assets/TypeBuilder.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "game/ui/popups/FailPopup.h"
+#include "game/ui/popups/LevelItem.h"
+#include "game/ui/popups/LevelSectionPopup.h"
+#include "game/ui/popups/SettingPopup.h"
+#include "game/ui/popups/WinPopup.h"
+#include "widgets/popup/Popup.h"
+
+namespace Ondrel::Game::UI::Popups {
+
+using namespace Engine;
+using Widgets::Popup::Popup;
+
+namespace {
+// Sound fields by key ("Assets/Ondrel/Sounds/click.wav"), unless another module gave them already.
+void RegisterSoundField() {
+    if (TypeRegistry::FindFieldType(std::type_index(typeid(std::shared_ptr<AudioClip>)))) return;
+    static const SharedAssetType<AudioClip> sounds(
+        "sound", [](const std::string&, const std::filesystem::path& file) { return AudioClip::LoadWav(file.string()); });
+}
+}  // namespace
+
+void PopupTypes::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterSoundField();
+    ComponentType<WinPopup>("WinPopup")
+        .Base<Popup>()
+        .Field("stars", &WinPopup::stars)
+        .Field("timeText", &WinPopup::timeText)
+        .Field("currentLevel", &WinPopup::currentLevel)
+        .Field("nextButton", &WinPopup::nextButton)
+        .Field("restartButton", &WinPopup::restartButton)
+        .Field("levelButton", &WinPopup::levelButton);
+    ComponentType<FailPopup>("FailPopup")
+        .Base<Popup>()
+        .Field("restartButton", &FailPopup::restartButton)
+        .Field("levelButton", &FailPopup::levelButton);
+    ComponentType<LevelItem>("LevelItem")
+        .Field("levelName", &LevelItem::levelName)
+        .Field("stars", &LevelItem::stars)
+        .Field("lockIcon", &LevelItem::lockIcon)
+        .Field("current", &LevelItem::current)
+        .Field("clickSound", &LevelItem::clickSound);
+    ComponentType<LevelSectionPopup>("LevelSectionPopup")
+        .Base<Popup>()
+        .Field("levelItemTemplate", &LevelSectionPopup::levelItemTemplate)
+        .Field("itemContainer", &LevelSectionPopup::itemContainer);
+    ComponentType<SettingPopup>("SettingPopup")
+        .Base<Popup>()
+        .Field("versionText", &SettingPopup::versionText)
+        .Field("soundEffectsSlider", &SettingPopup::soundEffectsSlider)
+        .Field("ambientSlider", &SettingPopup::ambientSlider);
+}
+
+}  // namespace Ondrel::Game::UI::Popups

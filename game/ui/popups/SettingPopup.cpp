@@ -1,0 +1,65 @@
+#include "game/ui/popups/SettingPopup.h"
+
+#include "engine/audio/AudioManager.h"
+#include "engine/core/Application.h"
+#include "engine/framework/AudioVolumeSaving.h"
+#include "engine/framework/SaveManager.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+
+namespace Ondrel::Game::UI::Popups {
+
+using namespace Engine;
+
+std::string SettingPopup::VersionLabel(std::string_view version) { return "V" + std::string(version); }
+
+void SettingPopup::OnStart() {
+    Popup::OnStart();
+    if (TextLabel* label = versionText.Get()) label->SetText(VersionLabel(Application::version()));
+    BindVolumes();
+}
+
+void SettingPopup::BindVolumes() {
+    AudioManager* audio = AudioManager::Instance();
+    if (!audio) return;  // no audio in this run: the sliders keep their content values
+    // Registered once per run (start-up normally does it): registering applies the saved values,
+    // which must not undo changes made since.
+    if (!SaveManager::IsRegistered(AudioVolumeSaving::SoundEffectsKey)) AudioVolumeSaving::Register();
+    if (Slider* s = soundEffectsSlider.Get()) {
+        s->SetValue(audio->soundEffectsVolume(), false);
+        s->onValueChanged.Add([](float v) {
+            if (AudioManager* a = AudioManager::Instance()) a->SetSoundEffectsVolume(v);
+        }, this);
+        ObjectRef<Slider> slider(s);
+        audio->OnSoundEffectsVolumeChanged.Add([slider](float v) {
+            if (Slider* live = slider.Get()) live->SetValue(v, false);
+        }, this);
+    }
+    if (Slider* s = ambientSlider.Get()) {
+        s->SetValue(audio->ambientVolume(), false);
+        s->onValueChanged.Add([](float v) {
+            if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(v);
+        }, this);
+        ObjectRef<Slider> slider(s);
+        audio->OnAmbientVolumeChanged.Add([slider](float v) {
+            if (Slider* live = slider.Get()) live->SetValue(v, false);
+        }, this);
+    }
+}
+
+void SettingPopup::Hide() {
+    if (!hideTween().IsPlaying() && AudioManager::Instance() &&
+        SaveManager::IsRegistered(AudioVolumeSaving::SoundEffectsKey))
+        SaveManager::SaveNow(SaveManager::StartupSlot);  // logs its own errors
+    Popup::Hide();
+}
+
+void SettingPopup::OnDestroy() {
+    // By owner: a manager started anew meanwhile holds nothing of this popup.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->OnSoundEffectsVolumeChanged.RemoveOwner(this);
+        audio->OnAmbientVolumeChanged.RemoveOwner(this);
+    }
+}
+
+}  // namespace Ondrel::Game::UI::Popups

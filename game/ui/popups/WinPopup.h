@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectRef.h"
+#include "widgets/popup/Popup.h"
+
+namespace Engine {
+class Button;
+class TextLabel;
+}  // namespace Engine
+
+namespace Ondrel::Game::UI::Popups {
+
+// Shown after a won attempt with a WinResult record: the stars earned, the time taken, and
+// buttons for the next level, a restart and the level list.
+class WinPopup : public Widgets::Popup::Popup {
+public:
+    static constexpr int LastLevel = 34;
+
+    // Star images in order; the first n stay visible for n stars.
+    std::vector<Engine::ObjectRef<Engine::GameObject>> stars;
+    Engine::ObjectRef<Engine::TextLabel> timeText;
+    // Hidden after the last level (there is no next one).
+    Engine::ObjectRef<Engine::GameObject> currentLevel;
+    // Bound to the handlers below when the popup is created.
+    Engine::ObjectRef<Engine::Button> nextButton;
+    Engine::ObjectRef<Engine::Button> restartButton;
+    Engine::ObjectRef<Engine::Button> levelButton;
+
+    // Whole seconds, a colon and two digits of hundredths, both truncated: 65.5 -> "65:50".
+    static std::string ConvertSecondsToTimeFormat(float totalSeconds);
+
+    void OnClickNext();
+    void OnClickRestart();
+    void OnClickLevel();
+
+    void Awake() override;
+
+protected:
+    void OnStart() override;
+
+private:
+    // Sends the signal first, then closes.
+    void SendAndClose(const char* signal);
+};
+
+}  // namespace Ondrel::Game::UI::Popups
