@@ -40,6 +40,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             needValue(i, a, r.options.dataDir);
         } else if (a == "--content") {
             needValue(i, a, r.options.contentDir);
+        } else if (a == "--scene") {
+            needValue(i, a, r.options.scene);
         } else if (a == "--script") {
             needValue(i, a, r.options.script);
         } else if (a == "--screenshot") {
@@ -61,6 +63,7 @@ std::string Usage() {
            "  --frames N          stop after N frames\n"
            "  --data-dir DIR      where progress, settings and logs are kept\n"
            "  --content DIR       root the content keys resolve below (default: the game's own)\n"
+           "  --scene KEY         load this scene instead of Assets/Ondrel/Scenes/Game.scene\n"
            "  --script FILE       play a scripted session (see docs/scripts.md), then exit:\n"
            "                      0 when every step passed\n"
            "  --screenshot FILE   save the last frame as a PNG (headless runs draw it offscreen)\n"

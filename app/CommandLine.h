@@ -11,6 +11,7 @@ struct Options {
     std::string dataDir;         // empty: the user's data directory
     std::string contentDir;      // empty: the repository root the game was built from
     std::string script;          // scripted input to play, then exit
+    std::string scene;           // scene key to load instead of the game's own
     std::string screenshot;      // PNG of the last frame, written when the run ends
     bool help = false;
     bool version = false;

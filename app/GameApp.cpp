@@ -12,12 +12,24 @@
 #include <SDL.h>
 
 #include "app/ScriptRunner.h"
+#include "engine/assets/AssetKeys.h"
+#include "engine/assets/ContentError.h"
+#include "engine/assets/ProjectSettings.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/framework/AudioVolumeSaving.h"
+#include "engine/framework/FrameworkTypes.h"
+#include "engine/save/SaveStore.h"
+#include "scripts/instructions/InstructionUIChangeLabel.h"
+#include "engine/ui/UiTypes.h"
+#include "widgets/WidgetTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiDrawList.h"
@@ -38,6 +50,46 @@ bool PrepareDataDir(const std::string& dir) {
         return false;
     }
     Log::OpenFile((std::filesystem::path(dir) / "ondrel.log").string());
+    SaveStore::SetDataDirectory(dir);
+    return true;
+}
+
+#ifndef ONDREL_DEFAULT_CONTENT_ROOT
+#define ONDREL_DEFAULT_CONTENT_ROOT "."
+#endif
+
+void RegisterContentTypes() {
+    UiTypes::Register();
+    FrameworkTypes::Register();
+    Ondrel::Scripts::Instructions::InstructionUIChangeLabel::Register();
+    Ondrel::Widgets::WidgetTypes::Register();
+}
+
+// Content root, project settings and the scene. False (with a message) when the content
+// cannot be used; a missing game scene is not an error while the game has none.
+bool LoadContent(const Options& o, Scene& scene) {
+    namespace fs = std::filesystem;
+    const fs::path root = o.contentDir.empty() ? fs::path(ONDREL_DEFAULT_CONTENT_ROOT) : fs::path(o.contentDir);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        std::cerr << "ondrel-game: the content directory '" << root.string() << "' does not exist\n";
+        return false;
+    }
+    AssetKeys::SetContentRoot(fs::absolute(root));
+    RegisterContentTypes();
+    try {
+        if (fs::exists(root / ProjectSettings::DefaultKey)) ProjectSettings::Load();
+        const std::string key = o.scene.empty() ? SceneLoader::GameSceneKey : o.scene;
+        if (!o.scene.empty() || fs::exists(root / key)) {
+            SceneLoader::Load(key, scene);
+            Log::Info("scene {0} loaded", key);
+        } else {
+            Log::Info("no game scene yet ({0}): running an empty scene", key);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "ondrel-game: " << e.what() << "\n";
+        return false;
+    }
     return true;
 }
 
@@ -47,10 +99,39 @@ void ApplyStartSettings() {
     Application::targetFrameRate = 60;
 }
 
+// Draws the scene as it stands and saves it; false (with the reason on stderr) on failure.
+bool SaveScreenshot(Scene& scene, Window& window, const std::string& path) {
+    scene.System<RenderSystem>().Render();
+    try {
+        window.Screenshot(path);
+    } catch (const std::exception& e) {
+        std::cerr << "ondrel-game: " << e.what() << "\n";
+        return false;
+    }
+    Log::Info("screenshot written to {}", path);
+    return true;
+}
+
 // A scripted session, when --script was given: the run ends when the script does.
 struct Session {
     std::optional<ScriptRunner> script;
     Task<bool> task;
+    const LogCapture* log = nullptr;
+    // Starts the script, if any, once the run loop knows how to draw (window may be null).
+    void Begin(Scene& scene, Window* window) {
+        if (!script) return;
+        ScriptRunner::Hooks hooks;
+        hooks.worldToScreen = [](glm::vec3 world) -> std::optional<glm::vec2> {
+            Camera* camera = Camera::main();
+            if (!camera) return std::nullopt;
+            const glm::vec3 p = camera->WorldToScreenPoint(world);
+            if (p.z < 0) return std::nullopt;  // behind the camera
+            return glm::vec2(p.x, p.y);
+        };
+        if (window)
+            hooks.screenshot = [&scene, window](const std::string& path) { return SaveScreenshot(scene, *window, path); };
+        task = script->Run(scene, *log, std::cout, std::move(hooks));
+    }
     bool Running() const { return script && !task.IsCompleted(); }
     // Exit code for the end of the run.
     int Finish(long framesRun) {
@@ -75,19 +156,6 @@ bool KeepRunning(const Options& o, const Session& s, long frame) {
     return true;
 }
 
-// Draws the scene as it stands and saves it; false (with the reason on stderr) on failure.
-bool SaveScreenshot(Scene& scene, Window& window, const std::string& path) {
-    scene.System<RenderSystem>().Render();
-    try {
-        window.Screenshot(path);
-    } catch (const std::exception& e) {
-        std::cerr << "ondrel-game: " << e.what() << "\n";
-        return false;
-    }
-    Log::Info("screenshot written to {}", path);
-    return true;
-}
-
 void AttachRenderer(Scene& scene, bool everyFrame) {
     RenderSystem& render = scene.System<RenderSystem>();
     render.SetUiSource(BuildUiDrawList);
@@ -98,7 +166,7 @@ int RunHeadless(Scene& scene, const Options& o, Session& session) {
     Application::isHeadless = true;
     // A screenshot needs drawing: an offscreen context, used once the run is over.
     std::unique_ptr<Window> offscreen;
-    if (!o.screenshot.empty()) {
+    if (!o.screenshot.empty() || (session.script && session.script->needsScreenshots())) {
         try {
             WindowOptions wo;
             wo.offscreen = true;
@@ -111,12 +179,13 @@ int RunHeadless(Scene& scene, const Options& o, Session& session) {
         }
         AttachRenderer(scene, false);
     }
+    session.Begin(scene, offscreen.get());
     if (!o.frames && !session.script) Log::Info("headless run without --frames: running until quit is asked");
     long frame = 0;
     for (; KeepRunning(o, session, frame); ++frame) scene.Tick(kHeadlessFrame);
     Log::Info("headless run finished after {} frames", frame);
     const int code = session.Finish(frame);
-    if (offscreen && !SaveScreenshot(scene, *offscreen, o.screenshot)) return 1;
+    if (offscreen && !o.screenshot.empty() && !SaveScreenshot(scene, *offscreen, o.screenshot)) return 1;
     return code;
 }
 
@@ -130,6 +199,7 @@ int RunWindowed(Scene& scene, const Options& o, Session& session) {
     }
     window->events += [&scene](const SDL_Event& e) { scene.System<InputSystem>().HandleSdlEvent(e); };
     AttachRenderer(scene, true);
+    session.Begin(scene, window.get());
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
@@ -169,10 +239,18 @@ int RunGame(const Options& o) {
     // Scripts wait for and check log lines from the very start.
     LogCapture log;
     Log::Info("Ondrel {} starting ({})", Application::version(), o.headless ? "headless" : "windowed");
+    Application::isHeadless = o.headless;
+    AudioManager::Start();
+    // The volume settings live in the framework's save slots and come back from slot 1 here.
+    AudioVolumeSaving::Register();
     Scene scene;
     ApplyStartSettings();
-    if (session.script) session.task = session.script->Run(scene, log, std::cout, {});
-    return o.headless ? RunHeadless(scene, o, session) : RunWindowed(scene, o, session);
+    session.log = &log;
+    int code = 2;
+    if (LoadContent(o, scene)) code = o.headless ? RunHeadless(scene, o, session) : RunWindowed(scene, o, session);
+    scene.Clear();
+    AudioManager::Shutdown();
+    return code;
 }
 
 }  // namespace Ondrel::App

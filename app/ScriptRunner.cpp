@@ -142,6 +142,12 @@ std::optional<ScriptRunner> ScriptRunner::Load(const std::string& path, std::str
     return Parse(text.str(), path, error);
 }
 
+bool ScriptRunner::needsScreenshots() const {
+    for (const auto& s : _steps)
+        if (s.kind == "screenshot") return true;
+    return false;
+}
+
 std::string ScriptRunner::Step::Describe() const {
     json shown = args;
     shown.erase("do");

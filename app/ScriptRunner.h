@@ -39,6 +39,8 @@ public:
     Engine::Task<bool> Run(Engine::Scene& scene, const Engine::LogCapture& log, std::ostream& out, Hooks hooks);
 
     size_t stepCount() const { return _steps.size(); }
+    // True when a step saves a screenshot (a headless run then needs an offscreen context).
+    bool needsScreenshots() const;
 
 private:
     struct Step {

@@ -33,6 +33,13 @@ void Evaluate(const detail::TweenState& s, double elapsed, float& progress, int&
     progress = EvaluateEase(s.ease, p);
 }
 
+// The target died: the tween stops where it is, as a kill does.
+void EndWithTarget(detail::TweenState& s) {
+    s.finished = true;
+    s.onComplete = nullptr;
+    if (auto cb = std::move(s.onKill)) Scene::SafeCall(cb);
+}
+
 void Finish(detail::TweenState& s) {
     s.finished = true;
     if (auto cb = std::move(s.onComplete)) Scene::SafeCall(cb);
@@ -61,7 +68,7 @@ void TweenManager::Complete(detail::TweenState& s) {
 bool TweenManager::Step(detail::TweenState& s, double dt) {
     if (s.finished) return true;
     if (!s.TargetAlive()) {
-        s.finished = true;
+        EndWithTarget(s);
         return true;
     }
     if (s.paused) return false;
@@ -96,7 +103,7 @@ void TweenManager::OnTweenStage() {
         if (s->finished) continue;
         if (s->createdFrame == Time::frameCount) {
             // Created this frame: it starts moving from the next frame on.
-            if (!s->TargetAlive()) s->finished = true;
+            if (!s->TargetAlive()) EndWithTarget(*s);
             continue;
         }
         const double dt = s->unscaled ? Time::unscaledDeltaTime : Time::deltaTime;

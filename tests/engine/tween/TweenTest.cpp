@@ -120,9 +120,16 @@ TEST_F(TweenTest, KillAllOfATargetAndTargetDeath) {
     EXPECT_EQ(Tweens::Kill(t), 2);
     EXPECT_FALSE(Tweens::IsTweening(t));
     EXPECT_TRUE(kept.IsPlaying());
+    bool awaited = false;
+    auto waiter = [&]() -> Task<> {
+        co_await kept.AwaitCompletion();
+        awaited = true;
+    };
+    waiter().Forget();
     Object::Destroy(other->gameObject());
-    Frames(2);  // a dead target ends its tweens quietly
+    Frames(2);  // a dead target ends its tweens quietly, and their waiters go on
     EXPECT_FALSE(kept.IsActive());
+    EXPECT_TRUE(awaited);
     EXPECT_EQ(scene.System<TweenManager>().activeCount(), 0u);
 }
 
