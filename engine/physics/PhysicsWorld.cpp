@@ -801,6 +801,18 @@ void PhysicsWorld::CollectContacts() {
     recs.clear();
     btDispatcher& d = _impl->dispatcher;
     const int n = d.getNumManifolds();
+    const auto push = [&recs](Collider* c0, Collider* c1, const btPersistentManifold* m, int point, bool touching) {
+        ContactRecord r;
+        r.lowIsBody0 = c0->GetInstanceID() < c1->GetInstanceID();
+        r.low = r.lowIsBody0 ? c0 : c1;
+        r.high = r.lowIsBody0 ? c1 : c0;
+        r.key = {r.low->GetInstanceID(), r.high->GetInstanceID()};
+        r.manifold = m;
+        r.point = point;
+        r.touching = touching;
+        r.order = static_cast<uint32_t>(recs.size());
+        recs.push_back(r);
+    };
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
@@ -809,30 +821,28 @@ void PhysicsWorld::CollectContacts() {
         const PhysicsProxy* p1 = ProxyOf(m->getBody1());
         if (!p0 || !p1) continue;
         const bool trigger = p0->trigger || p1->trigger;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        Collider* c0 = p0->ColliderAt(first.m_index0);
+        Collider* c1 = p1->ColliderAt(first.m_index1);
+        bool touching = false;
+        bool mixed = false;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            Collider* c0 = p0->ColliderAt(pt.m_index0);
-            Collider* c1 = p1->ColliderAt(pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            // Body 0 received the normal impulse along normalWorldOnB and the friction impulses
-            // along the two lateral directions.
-            const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-            const glm::vec3 impulse = normal * pt.getAppliedImpulse() +
-                                      ToGlm(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
-                                      ToGlm(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
             const float dist = pt.getDistance();
-            const bool swap = c0->GetInstanceID() > c1->GetInstanceID();
-            ContactRecord r;
-            r.low = swap ? c1 : c0;
-            r.high = swap ? c0 : c1;
-            r.key = {r.low->GetInstanceID(), r.high->GetInstanceID()};
-            r.impulseOnLow = swap ? -impulse : impulse;
-            r.normalOnLow = swap ? -normal : normal;
-            r.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
-            r.distance = dist;
-            r.touching = trigger ? dist <= 0 : (dist <= TouchSlop || pt.getAppliedImpulse() > 0);
-            r.order = static_cast<uint32_t>(recs.size());
-            recs.push_back(r);
+            touching |= trigger ? dist <= 0 : (dist <= TouchSlop || pt.getAppliedImpulse() > 0);
+            mixed |= pt.m_index0 != first.m_index0 || pt.m_index1 != first.m_index1;
+        }
+        if (!mixed) {
+            if (c0 && c1 && c0 != c1) push(c0, c1, m, -1, touching);
+            continue;
+        }
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* a = p0->ColliderAt(pt.m_index0);
+            Collider* b = p1->ColliderAt(pt.m_index1);
+            const float dist = pt.getDistance();
+            if (a && b && a != b)
+                push(a, b, m, j, trigger ? dist <= 0 : (dist <= TouchSlop || pt.getAppliedImpulse() > 0));
         }
     }
     std::sort(recs.begin(), recs.end(), [](const ContactRecord& a, const ContactRecord& b) {
@@ -888,8 +898,22 @@ void PhysicsWorld::Dispatch() {
         pc.high = recs[s].high;
         pc.trigger = recs[s].low->isTrigger || recs[s].high->isTrigger;
         for (size_t k = s; k < recs.size() && recs[k].key == recs[s].key; ++k) {
-            pc.impulseOnLow += recs[k].impulseOnLow;
-            pc.pointsOnLow.push_back({recs[k].point, recs[k].normalOnLow, recs[k].distance, recs[k].low, recs[k].high});
+            const ContactRecord& r = recs[k];
+            const float sign = r.lowIsBody0 ? 1.0f : -1.0f;
+            const int from = r.point < 0 ? 0 : r.point;
+            const int to = r.point < 0 ? r.manifold->getNumContacts() : r.point + 1;
+            for (int j = from; j < to; ++j) {
+                // Body 0 received the normal impulse along normalWorldOnB and the friction
+                // impulses along the two lateral directions.
+                const btManifoldPoint& pt = r.manifold->getContactPoint(j);
+                const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+                const glm::vec3 impulse = normal * pt.getAppliedImpulse() +
+                                          ToGlm(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
+                                          ToGlm(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
+                pc.impulseOnLow += impulse * sign;
+                const glm::vec3 at = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
+                pc.pointsOnLow.push_back({at, normal * sign, pt.getDistance(), r.low, r.high});
+            }
         }
         pending.push_back(std::move(pc));
     }

@@ -19,15 +19,16 @@ struct ContactPairKey {
     auto operator<=>(const ContactPairKey&) const = default;
 };
 
+// The points of one manifold that belong to one collider pair (all of them, or a single one
+// when a manifold mixes compound children).
 struct ContactRecord {
     ContactPairKey key;
     Collider* low = nullptr;   // the collider with the lower id
     Collider* high = nullptr;
-    glm::vec3 impulseOnLow{0.0f};
-    glm::vec3 point{0.0f};
-    glm::vec3 normalOnLow{0.0f};  // from high towards low
-    float distance = 0.0f;
-    uint32_t order = 0;  // manifold order, to keep sorting stable without a buffer
+    const btPersistentManifold* manifold = nullptr;
+    int point = -1;            // -1: every point of the manifold
+    uint32_t order = 0;        // manifold order, to keep sorting stable without a buffer
+    bool lowIsBody0 = true;
     bool touching = false;
 };
 
