@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -94,15 +95,23 @@ std::shared_ptr<UiImage> UiFont::Render(const std::string& text, int pixelSize, 
                                   : align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                            : TTF_WRAPPED_ALIGN_RIGHT);
     // A wrapped surface is as wide as the wrap width; text that fits on one line gets a tight one.
-    if (wrapWidth > 0 && text.find('\n') == std::string::npos) {
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w <= wrapWidth) wrapWidth = 0;
-    }
+    int lineWidth = 0, lineHeight = 0;
+    bool measured = TTF_SizeUTF8(font, text.c_str(), &lineWidth, &lineHeight) == 0;
+    if (wrapWidth > 0 && text.find('\n') == std::string::npos && measured && lineWidth <= wrapWidth) wrapWidth = 0;
+    // No texture is wider or taller than MaxImageSide: longer lines wrap there.
+    if (wrapWidth <= 0 && measured && lineWidth > MaxImageSide) wrapWidth = MaxImageSide;
+    wrapWidth = std::min(wrapWidth, MaxImageSide);
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                                           static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!surface) {
         Log::Error("ui font: cannot render \"{}\" at {} px: {}", text, pixelSize, TTF_GetError());
+        return nullptr;
+    }
+    if (surface->h > MaxImageSide) {
+        Log::Error("ui font: \"{}...\" ({} bytes) at {} px is {} px tall, more than {}; not drawn",
+                   text.substr(0, 40), text.size(), pixelSize, surface->h, MaxImageSide);
+        SDL_FreeSurface(surface);
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);

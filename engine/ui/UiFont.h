@@ -10,6 +10,9 @@ namespace Engine {
 class UiFont {
 public:
     enum class Align { Left, Center, Right };
+    // Largest width or height of a text image (what every GL ES 3 device can hold as a texture
+    // is far smaller than what a runaway string would make).
+    static constexpr int MaxImageSide = 4096;
 
     // The regular face; the bold face is looked for next to it. Empty: the built-in default.
     static void SetFontFile(std::string path);

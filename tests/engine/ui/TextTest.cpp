@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiFont.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace Engine;
@@ -93,6 +94,25 @@ TEST_F(TextTest, WrapsAtTheRectWidthAndRendersChinese) {
     q = Draw().quads.at(0);
     ASSERT_TRUE(q.image);
     EXPECT_GT(q.image->width, 0);
+}
+
+TEST_F(TextTest, RunawayTextStaysWithinTextureLimitsAndBadUtf8StillDraws) {
+    auto* text = Rect("T", canvas, {300, 100})->gameObject()->AddComponent<Text>();
+    text->wordWrap = false;
+    text->fontSize = 200;
+    text->SetText(std::string(150, 'W'));  // one line of about 28000 px
+    UiQuad q = Draw().quads.at(0);
+    EXPECT_LE(q.image->width, UiFont::MaxImageSide);
+    EXPECT_LE(q.image->height, UiFont::MaxImageSide);
+
+    LogCapture log;
+    text->SetText(std::string(4000, 'W'));  // too many lines even when wrapped: refused, said
+    EXPECT_TRUE(Draw().quads.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not drawn"));
+
+    text->fontSize = 30;
+    text->SetText("bad \xff\xfe\xc3 end");
+    EXPECT_GT(Draw().quads.at(0).image->width, 0);
 }
 
 TEST_F(TextTest, EmptyTextDrawsNothing) {
