@@ -18,7 +18,9 @@ struct WindowOptions {
     bool resizable = true;
     // Draw without a display through SDL's offscreen driver (EGL on the software rasteriser).
     bool offscreen = false;
-    int msaaSamples = 4;  // 0 for none; falls back to none when the driver refuses
+    // Multisampling; falls back to none when the driver refuses. On the software rasteriser 4
+    // samples cost about a third of a frame.
+    int msaaSamples = 4;
 };
 
 // The SDL window with its OpenGL ES 3.0 context. While it is open it keeps Screen::width and

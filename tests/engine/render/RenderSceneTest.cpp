@@ -149,6 +149,7 @@ TEST(ToyLevelRender, EveryKindOfPieceShowsWhereItStands) {
     RenderSettings::Reset();
     WindowOptions o;
     o.offscreen = true;
+    o.msaaSamples = 4;
     auto window = Window::Open(o);
     {
         Scene scene;
