@@ -219,11 +219,7 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     _currentViewProj = viewProj;
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            _sky.Draw(viewProj, camera.orthographic);
-            ++_stats.drawCalls;
-            break;
+        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -279,6 +275,11 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
         DrawOutline(item);
     }
     if (outlines) glCullFace(GL_BACK);
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        _sky.Draw(camera);
+        ++_stats.drawCalls;
+        glEnable(GL_CULL_FACE);
+    }
 
     for (WaterRenderer* w : _waters)
         if (camera.cullingMask.Contains(w->gameObject()->layer()))

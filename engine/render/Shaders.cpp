@@ -176,10 +176,17 @@ void main() {
 )";
 
 const char* const Shaders::SkyVertex = R"(#version 300 es
+uniform vec3 uRight;  // camera right times the half-width of the view at distance 1
+uniform vec3 uUp;     // camera up times the half-height
+uniform vec3 uForward;
 out vec2 vNdc;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
+    // Linear across the screen, so it interpolates exactly; normalised per pixel.
+    vDir = uForward + uRight * p.x + uUp * p.y;
+    // On the far plane: drawn after the opaque pass, only where nothing else is.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -187,21 +194,14 @@ void main() {
 const char* const Shaders::SkyFragment = R"(#version 300 es
 precision highp float;
 in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform int uOrtho;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-    float t;
-    if (uOrtho == 1) {
-        t = vNdc.y * 0.45 + 0.2;
-    } else {
-        vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-        vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-        t = normalize(b.xyz / b.w - a.xyz / a.w).y;
-    }
+    float t = uOrtho == 1 ? vNdc.y * 0.45 + 0.2 : normalize(vDir).y;
     vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(clamp(t, 0.0, 1.0), 0.6)) : mix(uHorizon, uBottom, clamp(-t * 4.0, 0.0, 1.0));
     fragColor = vec4(c, 1.0);
 }

@@ -6,7 +6,9 @@
 
 namespace Engine {
 
-// Fills the viewport with the sky gradient of RenderSettings, behind everything.
+class Camera;
+
+// Fills what the opaque pass left empty with the sky gradient of RenderSettings.
 class SkyRenderer {
 public:
     SkyRenderer();
@@ -14,7 +16,8 @@ public:
     SkyRenderer(const SkyRenderer&) = delete;
     SkyRenderer& operator=(const SkyRenderer&) = delete;
 
-    void Draw(const glm::mat4& viewProj, bool orthographic);
+    // Call after the opaque pass, with depth testing on.
+    void Draw(const Camera& camera);
 
 private:
     GlProgram _program;
