@@ -15,7 +15,12 @@ void FingerFilter::RemoveFinger(Finger* finger) {
     if (finger) std::erase(_manual, finger->serial);
 }
 
-std::vector<Finger*> FingerFilter::GetFingers(const InputSystem& input) {
+std::vector<Finger*> FingerFilter::GetFingers(bool leaveOutUp) {
+    InputSystem* input = InputSystem::Current();
+    return input ? GetFingers(*input, leaveOutUp) : std::vector<Finger*>{};
+}
+
+std::vector<Finger*> FingerFilter::GetFingers(const InputSystem& input, bool leaveOutUp) {
     std::vector<Finger*> out;
     if (mode == Mode::ManuallyAddedFingers)
         std::erase_if(_manual, [&](uint64_t serial) {
@@ -27,7 +32,7 @@ std::vector<Finger*> FingerFilter::GetFingers(const InputSystem& input) {
         if (mode == Mode::ManuallyAddedFingers && std::find(_manual.begin(), _manual.end(), f->serial) == _manual.end())
             continue;
         if (ignoreStartedOverGui && f->startedOverGui) continue;
-        if (ignoreUpFingers && f->up) continue;
+        if ((ignoreUpFingers || leaveOutUp) && f->up) continue;
         if (requiredButtons && (f->buttons & requiredButtons) != requiredButtons && !f->up) continue;
         out.push_back(f);
     }

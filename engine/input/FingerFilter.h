@@ -32,7 +32,10 @@ public:
     void RemoveFinger(Finger* finger);
     void RemoveAllFingers() { _manual.clear(); }
 
-    std::vector<Finger*> GetFingers(const InputSystem& input);
+    // The passing fingers by index; leaveOutUp also leaves out fingers that went up this frame.
+    std::vector<Finger*> GetFingers(const InputSystem& input, bool leaveOutUp = false);
+    // The same for the active scene's fingers.
+    std::vector<Finger*> GetFingers(bool leaveOutUp = false);
 
 private:
     std::vector<uint64_t> _manual;  // finger serials

@@ -117,6 +117,7 @@ TEST_F(FingerTest, FilterDefaultsPassEveryFingerAndOptionsNarrowIt) {
     FingerFilter noUp;
     noUp.ignoreUpFingers = true;
     EXPECT_EQ(Indices(noUp.GetFingers(input)), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Indices(all.GetFingers(input, true)), (std::vector<int>{0, 1}));  // asked for one call
 
     FingerFilter two;
     two.requiredFingerCount = 2;
