@@ -417,6 +417,8 @@ void PhysicsWorld::PlaceCollider(Collider& c) {
         pose = ToBt(bt->position() + bt->rotation() * c._offsetInBody, bt->rotation() * c._rotationInBody);
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // Asleep like Bullet's own static bodies: pairs with resting bodies skip the narrow phase.
+        obj->setActivationState(ISLAND_SLEEPING);
         pose = ToBt(t->TransformPoint(c.ShapeCenter()), c._syncedRotation);
     }
     obj->setCollisionFlags(flags);
@@ -575,11 +577,33 @@ void PhysicsWorld::SyncColliders() {
             c->_syncedPosition = p;
             c->_syncedRotation = q;
             const btTransform pose = ToBt(t->TransformPoint(c->ShapeCenter()), q);
+            btVector3 oldMin, oldMax;
+            c->_shape->getAabb(c->_object->getWorldTransform(), oldMin, oldMax);
             c->_object->setWorldTransform(pose);
             c->_object->setInterpolationWorldTransform(pose);
             _impl->world.updateSingleAabb(c->_object.get());
+            WakeBodiesAround(*c->_object, oldMin, oldMax);
         }
     }
+}
+
+void PhysicsWorld::WakeBodiesAround(const btCollisionObject& moved, const btVector3& oldMin, const btVector3& oldMax) {
+    // A static collider moved by code: bodies resting on or against it must notice.
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (body && !body->isStaticOrKinematicObject() && body->getActivationState() == ISLAND_SLEEPING)
+                body->activate(true);
+            return true;
+        }
+    } waker;
+    // Where it was and where it is now.
+    btVector3 mn, mx;
+    moved.getCollisionShape()->getAabb(moved.getWorldTransform(), mn, mx);
+    mn.setMin(oldMin);
+    mx.setMax(oldMax);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    _impl->broadphase.aabbTest(mn - margin, mx + margin, waker);
 }
 
 void PhysicsWorld::ApplySettings(Rigidbody& b, float dt) {

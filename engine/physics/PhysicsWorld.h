@@ -13,6 +13,8 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/physics/RaycastHit.h"
 
+class btCollisionObject;
+class btVector3;
 class btDiscreteDynamicsWorld;
 
 namespace Engine {
@@ -88,6 +90,7 @@ private:
     void SyncColliders();
     void SyncJoints(float dt);
     void UpdateFollowers();
+    void WakeBodiesAround(const btCollisionObject& moved, const btVector3& oldMin, const btVector3& oldMax);
     void PreTick(float dt);
     void WriteBack();
     void CollectContacts();

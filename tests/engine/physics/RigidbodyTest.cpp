@@ -275,3 +275,14 @@ TEST(RigidbodyTest, SleepingBodiesWakeForForcesAndMoves) {
     rb->WakeUp();
     EXPECT_FALSE(rb->IsSleeping());
 }
+
+TEST(RigidbodyTest, StaticColliderMovedByCodeWakesWhatRestsOnIt) {
+    PhysicsTestScene t;
+    GameObject* shelf = t.StaticBox({0, -0.5f, 0}, {4, 1, 4});
+    Rigidbody* rb = t.DynamicBox({0, 0.5f, 0});
+    t.Step(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    shelf->transform()->SetPosition({0, -2.5f, 0});  // the shelf drops away
+    t.Step(40);
+    EXPECT_NEAR(rb->transform()->position().y, -1.5f, 0.05f);
+}
