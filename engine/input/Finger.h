@@ -16,9 +16,9 @@ struct Finger {
     // It went down over a UI element that pointers hit.
     bool startedOverGui = false;
     bool isDown = false;
-    bool down = false;    // went down this frame
-    bool up = false;      // went up this frame
-    bool tapped = false;  // went up this frame after a short press that barely moved
+    bool down = false;       // went down this frame
+    bool up = false;         // went up this frame
+    bool tapped = false;     // went up this frame after a short press that barely moved
     bool cancelled = false;  // lifted by the system (app paused), not by the player
     // Seconds (unscaled) since it went down.
     float age = 0.0f;

@@ -145,10 +145,14 @@ glm::vec2 TouchToScreen(float x, float y) {
 
 int ButtonBit(uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_RIGHT: return 4;
-        default: return 0;
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_RIGHT:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -163,11 +167,16 @@ bool InputSystem::HandleSdlEvent(const SDL_Event& e) {
             if (!bit) return true;
             glm::vec2 p = MouseToScreen(e.button.windowID, e.button.x, e.button.y);
             int before = _mouseButtons;
-            if (e.type == SDL_MOUSEBUTTONDOWN) _mouseButtons |= bit;
-            else _mouseButtons &= ~bit;
-            if (!before && _mouseButtons) PointerDown(0, p, _mouseButtons);
-            else if (before && !_mouseButtons) PointerUp(0, p);
-            else if (before != _mouseButtons) _pending.push_back({Kind::Move, 0, p, _mouseButtons});
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                _mouseButtons |= bit;
+            else
+                _mouseButtons &= ~bit;
+            if (!before && _mouseButtons)
+                PointerDown(0, p, _mouseButtons);
+            else if (before && !_mouseButtons)
+                PointerUp(0, p);
+            else if (before != _mouseButtons)
+                _pending.push_back({Kind::Move, 0, p, _mouseButtons});
             return true;
         }
         case SDL_MOUSEMOTION:

@@ -18,7 +18,8 @@ class Selectable;
 // Sends pointer events from the scene's fingers to the UI. The top-most element under a
 // finger (raycast targets only, skipping subtrees whose canvas groups do not block raycasts)
 // takes the press; the nearest control at or above it gets it if it is interactable. A click
-// needs the release over the same control (and a finger the player lifted, not a cancel). A scene gets one as soon as it has a canvas.
+// needs the release over the same control, by a finger the player lifted (not a cancel).
+// A scene gets one as soon as it has a canvas.
 class EventSystem final : public SceneSystem {
 public:
     struct Hit {

@@ -13,9 +13,12 @@ int GridLayoutGroup::ColumnCount(int count) const {
     if (count <= 0) return 1;
     int k = std::max(1, constraintCount);
     switch (constraint) {
-        case Constraint::FixedColumnCount: return k;
-        case Constraint::FixedRowCount: return (count + k - 1) / k;
-        case Constraint::Flexible: break;
+        case Constraint::FixedColumnCount:
+            return k;
+        case Constraint::FixedRowCount:
+            return (count + k - 1) / k;
+        case Constraint::Flexible:
+            break;
     }
     auto* self = GetComponent<RectTransform>();
     float width = self ? self->size().x - padding.left - padding.right : 0.0f;

@@ -33,9 +33,7 @@ void RectTransform::StretchToParent() {
     sizeDelta = glm::vec2(0.0f);
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(glm::vec2 wanted) {
-    sizeDelta += wanted - size();
-}
+void RectTransform::SetSizeWithCurrentAnchors(glm::vec2 wanted) { sizeDelta += wanted - size(); }
 
 bool RectTransform::isCanvasRoot() const {
     Canvas* c = GetComponent<Canvas>();

@@ -18,9 +18,9 @@ struct UiImage {
 };
 
 struct UiQuad {
-    glm::vec4 rect{0.0f};   // x, y, w, h in screen pixels, (0,0) bottom left
-    glm::vec4 color{1.0f};  // straight RGBA 0-1, multiplied with the image
-    float cornerRadius = 0.0f;  // screen pixels
+    glm::vec4 rect{0.0f};                  // x, y, w, h in screen pixels, (0,0) bottom left
+    glm::vec4 color{1.0f};                 // straight RGBA 0-1, multiplied with the image
+    float cornerRadius = 0.0f;             // screen pixels
     std::shared_ptr<const UiImage> image;  // optional
     // u0, v0, u1, v1; v = 0 is the image's first (top) row and maps to the rect's top edge.
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};

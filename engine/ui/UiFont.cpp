@@ -25,8 +25,10 @@ struct FontStore {
     bool reported = false;
 
     FontStore() {
-        if (const char* env = std::getenv("ONDREL_UI_FONT"); env && *env) file = env;
-        else file = ONDREL_UI_FONT_FILE;
+        if (const char* env = std::getenv("ONDREL_UI_FONT"); env && *env)
+            file = env;
+        else
+            file = ONDREL_UI_FONT_FILE;
     }
     ~FontStore() { CloseAll(); }
 
@@ -102,15 +104,15 @@ std::shared_ptr<UiImage> UiFont::Render(const std::string& text, int pixelSize, 
     if (wrapWidth <= 0 && measured && lineWidth > MaxImageSide) wrapWidth = MaxImageSide;
     wrapWidth = std::min(wrapWidth, MaxImageSide);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                                          static_cast<Uint32>(std::max(0, wrapWidth)));
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!surface) {
         Log::Error("ui font: cannot render \"{}\" at {} px: {}", text, pixelSize, TTF_GetError());
         return nullptr;
     }
     if (surface->h > MaxImageSide) {
-        Log::Error("ui font: \"{}...\" ({} bytes) at {} px is {} px tall, more than {}; not drawn",
-                   text.substr(0, 40), text.size(), pixelSize, surface->h, MaxImageSide);
+        Log::Error("ui font: \"{}...\" ({} bytes) at {} px is {} px tall, more than {}; not drawn", text.substr(0, 40),
+                   text.size(), pixelSize, surface->h, MaxImageSide);
         SDL_FreeSurface(surface);
         return nullptr;
     }

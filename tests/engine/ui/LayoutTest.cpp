@@ -37,11 +37,9 @@ TEST_F(LayoutTest, AnchoredRectsFollowTheScreenThroughTheCanvasScale) {
         int w, h;
         float match, scale;
     } cases[] = {
-        {1920, 1080, 0.5f, 1.0f},
-        {1280, 720, 0.5f, 2.0f / 3.0f},
+        {1920, 1080, 0.5f, 1.0f},    {1280, 720, 0.5f, 2.0f / 3.0f},
         {1080, 1920, 0.5f, 1.0f},  // tall: the width and height ratios blend to 1
-        {1080, 1920, 0.0f, 0.5625f},
-        {1080, 1920, 1.0f, 1920.0f / 1080.0f},
+        {1080, 1920, 0.0f, 0.5625f}, {1080, 1920, 1.0f, 1920.0f / 1080.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " match " << c.match);
