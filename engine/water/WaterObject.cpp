@@ -94,8 +94,10 @@ void WaterObject::GenerateSimMesh() {
     options.targetTriangleCount = static_cast<size_t>(std::max(4, targetTriangleCount));
     _mesh = SimMeshBuilder::Build(sources, options);
     _generated = true;
-    if (_mesh.Empty())
+    if (_mesh.Empty() && !_warnedEmpty) {
+        _warnedEmpty = true;
         Log::Warning("WaterObject on '{}': no collider gives a simulation mesh, so it will not float", gameObject()->name());
+    }
 
     _world.assign(_mesh.vertices.size(), glm::vec3(0.0f));
     _depth.assign(_mesh.vertices.size(), 0.0f);
@@ -104,7 +106,8 @@ void WaterObject::GenerateSimMesh() {
 }
 
 const SimMesh& WaterObject::simMesh() {
-    if (!_generated) GenerateSimMesh();
+    // Colliders may arrive after the first use (content adds components one by one).
+    if (!_generated || _mesh.Empty()) GenerateSimMesh();
     return _mesh;
 }
 

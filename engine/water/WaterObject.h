@@ -33,7 +33,8 @@ public:
     // their hulls; then one convex hull around them all (convexifyMesh) and a reduction to
     // targetTriangleCount (simplifyMesh). The mesh is in the object's frame (scale applied).
     void GenerateSimMesh();
-    // Generated on first use when GenerateSimMesh was not called.
+    // Generated on first use when GenerateSimMesh was not called, and again on later uses for
+    // as long as no collider gave a mesh.
     const SimMesh& simMesh();
 
     // True when any vertex of the simulation mesh, posed by the transform, is at or below the
@@ -57,6 +58,7 @@ private:
     ObjectRef<Rigidbody> _rigidbody;
     SimMesh _mesh;
     bool _generated = false;
+    bool _warnedEmpty = false;
     // Per-step buffers, sized with the mesh so that steps allocate nothing.
     std::vector<glm::vec3> _world;
     std::vector<float> _depth;

@@ -108,3 +108,19 @@ TEST_F(WaterObjectTest, TheFinalTorqueCoefficientScalesOnlyTheTurningPush) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaterObjectTest, ColliderAddedAfterTheWaterObjectStillGivesTheMesh) {
+    LogCapture log;
+    GameObject* go = scene.CreateGameObject("Late");
+    auto* wo = go->AddComponent<WaterObject>();
+    EXPECT_TRUE(wo->simMesh().Empty());
+    EXPECT_FALSE(wo->IsTouchingWater());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);  // said once, however often it is asked
+    go->AddComponent<BoxCollider>();
+    EXPECT_NEAR(wo->simMesh().Volume(), 1.0f, 1e-4f);
+    EXPECT_TRUE(wo->IsTouchingWater());
+}
+
+}  // namespace
