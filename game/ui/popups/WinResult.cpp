@@ -32,7 +32,7 @@ std::optional<double> WinResult::Number(const WinResultRecord& record, const std
     if (Take<int32_t>(v, out) || Take<float>(v, out) || Take<double>(v, out) || Take<int64_t>(v, out) ||
         Take<uint32_t>(v, out) || Take<int16_t>(v, out) || Take<uint64_t>(v, out))
         return out;
-    problem = fmt::format("the win result's \"{0}\" is not a number ({1})", key, v.has_value() ? v.type().name() : "empty");
+    problem = fmt::format("the win result's \"{0}\" is not a number", key);
     return std::nullopt;
 }
 
