@@ -40,6 +40,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             needValue(i, a, r.options.dataDir);
         } else if (a == "--content") {
             needValue(i, a, r.options.contentDir);
+        } else if (a == "--settings") {
+            needValue(i, a, r.options.settings);
         } else if (a == "--scene") {
             needValue(i, a, r.options.scene);
         } else if (a == "--script") {
@@ -63,6 +65,8 @@ std::string Usage() {
            "  --frames N          stop after N frames\n"
            "  --data-dir DIR      where progress, settings and logs are kept\n"
            "  --content DIR       root the content keys resolve below (default: the game's own)\n"
+           "  --settings FILE     ad, analytics and remote-config settings (default: settings.json\n"
+           "                      in the data directory; see config/README.md)\n"
            "  --scene KEY         load this scene instead of Assets/Ondrel/Scenes/Game.scene\n"
            "  --script FILE       play a scripted session (see docs/scripts.md), then exit:\n"
            "                      0 when every step passed\n"

@@ -12,6 +12,7 @@ struct Options {
     std::string contentDir;      // empty: the repository root the game was built from
     std::string script;          // scripted input to play, then exit
     std::string scene;           // scene key to load instead of the game's own
+    std::string settings;        // services settings file; empty: settings.json in the data directory
     std::string screenshot;      // PNG of the last frame, written when the run ends
     bool help = false;
     bool version = false;

@@ -20,6 +20,7 @@
 #include "engine/framework/AudioVolumeSaving.h"
 #include "engine/framework/FrameworkTypes.h"
 #include "engine/save/SaveStore.h"
+#include "platform/Services.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
 #include "engine/ui/UiTypes.h"
 #include "widgets/WidgetTypes.h"
@@ -240,6 +241,8 @@ int RunGame(const Options& o) {
     LogCapture log;
     Log::Info("Ondrel {} starting ({})", Application::version(), o.headless ? "headless" : "windowed");
     Application::isHeadless = o.headless;
+    // The outside services: a missing or bad settings file is reported and ads stay off.
+    Ondrel::Platform::Services::StartLocal(o.settings, dataDir);
     AudioManager::Start();
     // The volume settings live in the framework's save slots and come back from slot 1 here.
     AudioVolumeSaving::Register();
