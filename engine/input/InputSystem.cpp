@@ -184,21 +184,30 @@ bool InputSystem::HandleSdlEvent(const SDL_Event& e) {
             if (_mouseButtons) PointerMove(0, MouseToScreen(e.motion.windowID, e.motion.x, e.motion.y));
             return true;
         case SDL_FINGERDOWN:
-            PointerDown(TouchIndex(e.tfinger.fingerId, true), TouchToScreen(e.tfinger.x, e.tfinger.y));
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleTouch(e);
             return true;
-        case SDL_FINGERMOTION: {
-            int index = TouchIndex(e.tfinger.fingerId, false);
-            if (index >= 0) PointerMove(index, TouchToScreen(e.tfinger.x, e.tfinger.y));
-            return true;
-        }
-        case SDL_FINGERUP: {
-            int index = TouchIndex(e.tfinger.fingerId, false);
-            if (index >= 0) PointerUp(index, TouchToScreen(e.tfinger.x, e.tfinger.y));
-            _touchIndex.erase(e.tfinger.fingerId);
-            return true;
-        }
         default:
             return false;
+    }
+}
+
+void InputSystem::HandleTouch(const SDL_Event& e) {
+    // SDL's touch copies of mouse events: the mouse is already finger 0.
+    if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+    glm::vec2 p = TouchToScreen(e.tfinger.x, e.tfinger.y);
+    if (e.type == SDL_FINGERDOWN) {
+        PointerDown(TouchIndex(e.tfinger.fingerId, true), p);
+        return;
+    }
+    int index = TouchIndex(e.tfinger.fingerId, false);
+    if (index < 0) return;
+    if (e.type == SDL_FINGERMOTION) {
+        PointerMove(index, p);
+    } else {
+        PointerUp(index, p);
+        _touchIndex.erase(e.tfinger.fingerId);
     }
 }
 

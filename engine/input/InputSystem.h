@@ -70,6 +70,7 @@ private:
     void Apply(const Pending& p);
     void RebuildView();
     int TouchIndex(int64_t sdlFingerId, bool allocate);
+    void HandleTouch(const SDL_Event& event);
 
     std::vector<Pending> _pending;
     std::vector<std::unique_ptr<Finger>> _fingers;

@@ -154,6 +154,10 @@ TEST_F(FingerTest, SdlMouseIsFingerZeroAndTouchesTakeFreeIndices) {
     synthetic.button.which = SDL_TOUCH_MOUSEID;
     synthetic.button.x = 900;
     input.HandleSdlEvent(synthetic);
+    SDL_Event touchCopy = t;  // SDL's touch copy of the mouse
+    touchCopy.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    touchCopy.tfinger.fingerId = 5;
+    input.HandleSdlEvent(touchCopy);
     Frame();
     ASSERT_EQ(input.fingers().size(), 2u);
     EXPECT_EQ(input.FindFinger(0)->screenPosition, glm::vec2(100, 1000));
