@@ -39,7 +39,7 @@ struct Accumulator {
         glm::vec3 moment(0.0f);
         if (sumD > 0.0f) moment = (p0 * d0 + p1 * d1 + p2 * d2 + sum * sumD) * (hydro / (4.0f * sumD));
         buoyancy += n * hydro;
-        volume -= depthIntegral * n.y;
+        volume -= depthIntegral * glm::dot(n, body.up);
 
         const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c);
         const float vn = glm::dot(v, n);
@@ -75,7 +75,7 @@ glm::vec3 Cut(const glm::vec3& a, const glm::vec3& b, float da, float db) { retu
 WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, const WaterBodyState& body,
                                           std::span<const glm::vec3> vertices, std::span<const float> depths,
                                           std::span<const uint32_t> indices, std::span<float> submergedAreas,
-                                          float dt) {
+                                          float dt, std::span<const glm::vec4> normals) {
     WaterForceResult r;
     Accumulator acc{settings, body};
     glm::vec3 slam(0.0f);
@@ -101,10 +101,17 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
             continue;
         }
         const glm::vec3 p[3] = {vertices[i[0]] - com, vertices[i[1]] - com, vertices[i[2]] - com};
-        const glm::vec3 cr = glm::cross(p[1] - p[0], p[2] - p[0]);
-        const float twiceArea = glm::length(cr);
+        glm::vec3 n;
+        float twiceArea;
+        if (!normals.empty()) {
+            n = glm::vec3(normals[t]);
+            twiceArea = normals[t].w;
+        } else {
+            const glm::vec3 cr = glm::cross(p[1] - p[0], p[2] - p[0]);
+            twiceArea = glm::length(cr);
+            n = twiceArea > 0.0f ? cr / twiceArea : glm::vec3(0.0f);
+        }
         if (twiceArea <= 0.0f) continue;
-        const glm::vec3 n = cr / twiceArea;
         const glm::vec3 g = glm::cross(n, body.angularVelocity);
         acc.area = 0.0f;
         acc.areaCentroid = glm::vec3(0.0f);
@@ -156,6 +163,17 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
     r.buoyancy = acc.buoyancy;
     r.submergedVolume = acc.volume;
     return r;
+}
+
+void WaterForceModel::TriangleNormals(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices,
+                                      std::vector<glm::vec4>& out) {
+    out.clear();
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const glm::vec3 a = vertices[indices[t]];
+        const glm::vec3 cr = glm::cross(vertices[indices[t + 1]] - a, vertices[indices[t + 2]] - a);
+        const float twiceArea = glm::length(cr);
+        out.emplace_back(twiceArea > 0.0f ? cr / twiceArea : glm::vec3(0.0f), twiceArea);
+    }
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -21,11 +22,13 @@ struct WaterForceSettings {
     float skinFrictionCoefficient = 0.0f;
 };
 
-// Where the body is and how it moves, in world space.
+// Where the body is and how it moves, in the frame the vertices are given in (world space, or
+// the body's own frame, in which the mesh never changes).
 struct WaterBodyState {
     glm::vec3 centerOfMass{0.0f};
     glm::vec3 velocity{0.0f};
     glm::vec3 angularVelocity{0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};  // away from the water, unit length
     float mass = 1.0f;
 };
 
@@ -43,12 +46,18 @@ struct WaterForceResult {
 // pressure of the clipped part, so coarse meshes do not tilt. Allocates nothing.
 class WaterForceModel {
 public:
-    // vertices: world space; depths: surface height minus the vertex height, per vertex
-    // (positive below the surface); submergedAreas: one per triangle, the previous step's
-    // submerged area on entry and this step's on return (slamming compares the two).
+    // vertices: in the frame of `body`; depths: distance below the surface, per vertex
+    // (positive under water); submergedAreas: one per triangle, the previous step's submerged
+    // area on entry and this step's on return (slamming compares the two); normals: optional,
+    // per triangle, the unit outward normal and (in w) twice the area, as TriangleNormals
+    // gives them. Forces and torques come back in the same frame.
     static WaterForceResult Compute(const WaterForceSettings& settings, const WaterBodyState& body,
                                     std::span<const glm::vec3> vertices, std::span<const float> depths,
-                                    std::span<const uint32_t> indices, std::span<float> submergedAreas, float dt);
+                                    std::span<const uint32_t> indices, std::span<float> submergedAreas, float dt,
+                                    std::span<const glm::vec4> normals = {});
+    // Unit normal and twice the area of every triangle, for meshes that do not change.
+    static void TriangleNormals(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices,
+                                std::vector<glm::vec4>& out);
 };
 
 }  // namespace Engine

@@ -102,6 +102,7 @@ void WaterObject::GenerateSimMesh() {
     _world.assign(_mesh.vertices.size(), glm::vec3(0.0f));
     _depth.assign(_mesh.vertices.size(), 0.0f);
     _areas.assign(_mesh.TriangleCount(), 0.0f);
+    WaterForceModel::TriangleNormals(_mesh.vertices, _mesh.indices, _normals);
     _last = WaterForceResult{};
 }
 
@@ -155,8 +156,8 @@ void WaterObject::Step(float dt, float gravity) {
     const btTransform& t = body->getCenterOfMassTransform();
     const btQuaternion bq = t.getRotation();
     const glm::quat rotation(bq.w(), bq.x(), bq.y(), bq.z());
+    const glm::quat toLocal = glm::conjugate(rotation);
     const glm::vec3 com(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
-    const glm::vec3 origin = com - rotation * rb->centerOfMass();
 
     WaterSystem* system = gameObject()->scene().FindSystem<WaterSystem>();
     const WaterSurface* surface = system ? system->SurfaceAt(com.x, com.z) : nullptr;
@@ -165,16 +166,28 @@ void WaterObject::Step(float dt, float gravity) {
         _last = WaterForceResult{};
         return;
     }
-    PoseMesh(origin, rotation, *surface);
+
+    // Worked in the object's own frame, where the mesh and its normals never change: only the
+    // depths are new each step. The surface is the plane under the centre of mass.
+    glm::vec2 slope;
+    const float h0 = surface->PlaneAt(com.x, com.z, slope);
+    const glm::vec3 comLocal = rb->centerOfMass();
+    const glm::vec3 down = toLocal * glm::vec3(slope.x, -1.0f, slope.y);
+    const float atCom = h0 - com.y;
+    for (size_t i = 0; i < _mesh.vertices.size(); ++i) _depth[i] = atCom + glm::dot(down, _mesh.vertices[i] - comLocal);
 
     WaterBodyState state;
-    state.centerOfMass = com;
+    state.centerOfMass = comLocal;
     const btVector3& v = body->getLinearVelocity();
     const btVector3& w = body->getAngularVelocity();
-    state.velocity = {v.x(), v.y(), v.z()};
-    state.angularVelocity = {w.x(), w.y(), w.z()};
+    state.velocity = toLocal * glm::vec3(v.x(), v.y(), v.z());
+    state.angularVelocity = toLocal * glm::vec3(w.x(), w.y(), w.z());
+    state.up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
     state.mass = 1.0f / body->getInvMass();
-    _last = WaterForceModel::Compute(Settings(gravity), state, _world, _depth, _mesh.indices, _areas, dt);
+    _last = WaterForceModel::Compute(Settings(gravity), state, _mesh.vertices, _depth, _mesh.indices, _areas, dt, _normals);
+    _last.force = rotation * _last.force;
+    _last.torque = rotation * _last.torque;
+    _last.buoyancy = rotation * _last.buoyancy;
     if (!_last.touching) return;
     const glm::vec3 j = _last.force * dt;
     const glm::vec3 l = _last.torque * (dt * finalTorqueCoefficient);

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/water/SimMesh.h"
@@ -63,6 +65,7 @@ private:
     std::vector<glm::vec3> _world;
     std::vector<float> _depth;
     std::vector<float> _areas;
+    std::vector<glm::vec4> _normals;  // per triangle, in the object's frame
     WaterForceResult _last;
 };
 
