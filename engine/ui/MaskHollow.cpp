@@ -1,6 +1,7 @@
 #include "engine/ui/MaskHollow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -29,8 +30,9 @@ bool MaskHollow::HitTest(glm::vec2 p, const RectTransform::Frame& frame) const {
 void MaskHollow::Draw(UiDrawContext& context) {
     const float sw = static_cast<float>(Screen::width), sh = static_cast<float>(Screen::height);
     glm::vec4 h = HollowRect(context.frame);
-    float x0 = std::clamp(h.x, 0.0f, sw), x1 = std::clamp(h.x + h.z, 0.0f, sw);
-    float y0 = std::clamp(h.y, 0.0f, sh), y1 = std::clamp(h.y + h.w, 0.0f, sh);
+    // Whole pixels, so that neighbouring bands meet without an antialiased seam between them.
+    float x0 = std::round(std::clamp(h.x, 0.0f, sw)), x1 = std::round(std::clamp(h.x + h.z, 0.0f, sw));
+    float y0 = std::round(std::clamp(h.y, 0.0f, sh)), y1 = std::round(std::clamp(h.y + h.w, 0.0f, sh));
     // Four bands around the cut-out: below and above span the screen, left and right fill
     // the cut-out's own height.
     const glm::vec4 bands[] = {

@@ -185,6 +185,14 @@ TEST_F(PointerTest, HollowLetsTouchesThroughOnlyInsideTheCutOut) {
         EXPECT_FALSE(overlapsX && overlapsY) << q.rect.x << "," << q.rect.y << " " << q.rect.z << "x" << q.rect.w;
     }
     EXPECT_FLOAT_EQ(dimmed, 1920.0f * 1080.0f - 220.0f * 120.0f);
+
+    // On a screen where the cut-out falls between pixels the bands still meet on whole pixels
+    // (a fractional shared edge draws as a visible seam).
+    Screen::width = 1280;
+    Screen::height = 720;
+    for (const UiQuad& q : Draw().quads)
+        if (q.color == hollow->color)
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(q.rect[i], std::round(q.rect[i])) << i;
 }
 
 TEST_F(PointerTest, ToggleFlipsOnClickAndShowsItsCheckmark) {
