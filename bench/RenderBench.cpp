@@ -60,10 +60,10 @@ void BM_RenderLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevelFrame)
     ->ArgNames({"shadowMap", "msaa", "driving"})
-    ->Args({2048, 0, 0})
-    ->Args({2048, 0, 1})
+    ->Args({1024, 0, 0})
     ->Args({1024, 0, 1})
-    ->Args({2048, 4, 1})
+    ->Args({2048, 0, 1})
+    ->Args({1024, 4, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

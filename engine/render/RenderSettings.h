@@ -16,7 +16,7 @@ struct RenderSettings {
     static inline float rimStrength = 0.35f;
     // Shadows are cast inside this distance of the scene's content, with a map this many texels wide.
     static inline float shadowDistance = 60.0f;
-    static inline int shadowResolution = 2048;
+    static inline int shadowResolution = 1024;
 
     static void Reset() {
         ambientSkyColor = {0.60f, 0.70f, 0.85f};
@@ -27,7 +27,7 @@ struct RenderSettings {
         skyBottomColor = {0.93f, 0.95f, 0.97f};
         rimStrength = 0.35f;
         shadowDistance = 60.0f;
-        shadowResolution = 2048;
+        shadowResolution = 1024;
     }
 };
 

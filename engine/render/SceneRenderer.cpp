@@ -150,16 +150,25 @@ void SceneRenderer::ShadowPass() {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    // Only the faces turned away from the light: half the fill of a closed mesh, and the
+    // depth kept is the far side, so lit faces do not shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    glPolygonOffset(1.0f, 1.0f);
     for (const Item& item : _items) {
         if (!item.renderer->castShadows) continue;
         _shadow.Set("uMVP", _lightViewProj * item.model);
+        FrontFaceFor(item.model);
+        // Open shapes have no far side: both of their faces cast.
+        const PrimitiveType type = item.renderer->mesh;
+        const bool closed = !item.renderer->customMesh && type != PrimitiveType::Plane && type != PrimitiveType::Quad;
+        closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         item.mesh->Draw();
         ++_stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
 }
 
 void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds) {
