@@ -190,9 +190,10 @@ TEST_F(PointerTest, HollowLetsTouchesThroughOnlyInsideTheCutOut) {
     // (a fractional shared edge draws as a visible seam).
     Screen::width = 1280;
     Screen::height = 720;
-    for (const UiQuad& q : Draw().quads)
-        if (q.color == hollow->color)
-            for (int i = 0; i < 4; ++i) EXPECT_EQ(q.rect[i], std::round(q.rect[i])) << i;
+    for (const UiQuad& q : Draw().quads) {
+        if (q.color != hollow->color) continue;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(q.rect[i], std::round(q.rect[i])) << i;
+    }
 }
 
 TEST_F(PointerTest, ToggleFlipsOnClickAndShowsItsCheckmark) {
