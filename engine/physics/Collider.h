@@ -64,6 +64,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend class Rigidbody;
+    friend class ContactTracker;
 
     PhysicsWorld* _world = nullptr;  // set while registered
     Rigidbody* _body = nullptr;      // owner while part of a body

@@ -14,14 +14,13 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/QueryCallbacks.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace Engine {
 
 namespace {
 
-// A solid contact counts as touching within this gap, or once the solver pushed on it.
-constexpr float TouchSlop = 0.005f;
 // Longest ray or sweep; an unlimited query is cut here to keep hit points precise.
 constexpr float MaxQueryDistance = 10000.0f;
 // Rays longer than this get their hit measured again close up.
@@ -41,22 +40,6 @@ void EraseOne(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                  const btCollisionObjectWrapper* w1, int, int index1) {
-    static const PhysicMaterial defaults;
-    const PhysicsProxy* p0 = ProxyOf(w0->getCollisionObject());
-    const PhysicsProxy* p1 = ProxyOf(w1->getCollisionObject());
-    const Collider* c0 = p0 ? p0->ColliderAt(index0) : nullptr;
-    const Collider* c1 = p1 ? p1->ColliderAt(index1) : nullptr;
-    const PhysicMaterial* m0 = c0 && c0->contactMaterial() ? c0->contactMaterial() : &defaults;
-    const PhysicMaterial* m1 = c1 && c1->contactMaterial() ? c1->contactMaterial() : &defaults;
-    cp.m_combinedFriction =
-        PhysicMaterial::Combine(m0->dynamicFriction, m1->dynamicFriction, m0->frictionCombine, m1->frictionCombine);
-    cp.m_combinedRestitution =
-        PhysicMaterial::Combine(m0->bounciness, m1->bounciness, m0->bounceCombine, m1->bounceCombine);
-    return true;
-}
-
 // Bullet's damping keeps (1 - d)^dt of the velocity per step; drag keeps 1 / (1 + drag * dt).
 float DampingFor(float drag, float dt) {
     if (drag <= 0 || dt <= 0) return 0.0f;
@@ -64,131 +47,8 @@ float DampingFor(float drag, float dt) {
     return static_cast<float>(std::clamp(1.0 - std::pow(keep, 1.0 / dt), 0.0, 1.0));
 }
 
-bool HitsTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
-}
-
-bool ObjectPasses(const PhysicsProxy* p, LayerMask mask, bool triggers) {
-    if (!p) return false;
-    if (p->trigger && !triggers) return false;
-    if (p->collider) return mask.Contains(p->collider->gameObject()->layer());
-    return !p->empty;  // a body's colliders are checked one by one
-}
-
-bool ColliderPasses(const Collider* c, LayerMask mask) { return c && mask.Contains(c->gameObject()->layer()); }
-
-const btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
-    return static_cast<const btCollisionObject*>(proxy->m_clientObject);
-}
-
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    LayerMask mask;
-    bool triggers;
-    Collider* hitCollider = nullptr;
-    RayCallback(const btVector3& from, const btVector3& to, LayerMask m, bool t)
-        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectPasses(ProxyOf(ObjectOf(proxy)), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const PhysicsProxy* p = ProxyOf(r.m_collisionObject);
-        Collider* c = p ? p->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
-        if (!ColliderPasses(c, mask)) return m_closestHitFraction;
-        hitCollider = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-};
-
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    LayerMask mask;
-    bool triggers;
-    Collider* hitCollider = nullptr;
-    SweepCallback(const btVector3& from, const btVector3& to, LayerMask m, bool t)
-        : ClosestConvexResultCallback(from, to), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectPasses(ProxyOf(ObjectOf(proxy)), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const PhysicsProxy* p = ProxyOf(r.m_hitCollisionObject);
-        Collider* c = p ? p->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
-        if (!ColliderPasses(c, mask)) return m_closestHitFraction;
-        hitCollider = c;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-};
-
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self;
-    LayerMask mask;
-    bool triggers;
-    std::vector<Collider*>& out;
-    OverlapCallback(const btCollisionObject* s, LayerMask m, bool t, std::vector<Collider*>& o)
-        : self(s), mask(m), triggers(t), out(o) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectPasses(ProxyOf(ObjectOf(proxy)), mask, triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-        const bool firstIsSelf = w0->getCollisionObject() == self;
-        const PhysicsProxy* p = ProxyOf(firstIsSelf ? w1->getCollisionObject() : w0->getCollisionObject());
-        Collider* c = p ? p->ColliderAt(firstIsSelf ? i1 : i0) : nullptr;
-        if (ColliderPasses(c, mask)) out.push_back(c);
-        return 0;
-    }
-};
-
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Bullet hooks
-
-bool LayerOverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
-    const PhysicsProxy* p0 = ProxyOf(ObjectOf(proxy0));
-    const PhysicsProxy* p1 = ProxyOf(ObjectOf(proxy1));
-    if (!p0 || !p1)
-        return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) &&
-               (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask);
-    if ((p0->body && !p0->collider && p0->empty) || (p1->body && !p1->collider && p1->empty)) return false;
-    if (p0->body && p0->body == p1->body) return false;
-    if (!p0->moving() && !p1->moving()) {
-        // Static and kinematic things meet only through a trigger that something carries.
-        if (!p0->trigger && !p1->trigger) return false;
-        if (!p0->body && !p1->body) return false;
-    }
-    return Physics::LayersCollide(p0->layer, p1->layer);
-}
-
-void CappedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
-    const btScalar dt = info.m_timeStep;
-    btDispatcher* d = getDispatcher();
-    const int n = d->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-        const PhysicsProxy* p0 = ProxyOf(m->getBody0());
-        const PhysicsProxy* p1 = ProxyOf(m->getBody1());
-        float cap = SIMD_INFINITY;
-        if (p0 && p0->moving()) cap = std::min(cap, p0->body->EffectiveMaxDepenetrationVelocity());
-        if (p1 && p1->moving()) cap = std::min(cap, p1->body->EffectiveMaxDepenetrationVelocity());
-        for (int j = 0; j < m->getNumContacts(); ++j) {
-            btManifoldPoint& pt = m->getContactPoint(j);
-            pt.m_contactPointFlags &= ~BT_CONTACT_FLAG_HAS_CONTACT_ERP;
-            const btScalar pen = pt.getDistance();
-            if (pen >= 0 || cap == SIMD_INFINITY) continue;
-            const btScalar erp = info.m_erp2;
-            // The solver pushes apart at -pen * erp / dt; keep that within the cap.
-            const btScalar allowed = cap * dt / -pen;
-            if (allowed < erp) {
-                pt.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
-                pt.m_contactERP = allowed;
-            }
-        }
-    }
-    btDiscreteDynamicsWorld::solveConstraints(info);
-}
-
-void PhysicsWorldImpl::PreTickCallback(btDynamicsWorld* world, btScalar dt) {
-    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->PreTick(dt);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Life
@@ -201,7 +61,7 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<PhysicsWorldImpl>()) {
     w.setInternalTickCallback(&PhysicsWorldImpl::PreTickCallback, this, true);
     // Static objects get their boxes updated when they move; the rest is not touched every step.
     w.setForceUpdateAllAabbs(false);
-    gContactAddedCallback = &ContactAdded;
+    gContactAddedCallback = &PhysicsWorldImpl::ContactAdded;
     for (const auto& [a, b] : ProjectSettings::IgnoredLayerPairs()) Physics::IgnoreLayerCollision(a, b, true);
     _matrixVersion = Physics::matrixVersion();
 }
@@ -774,8 +634,8 @@ void PhysicsWorld::OnFixedStep(float dt) {
     _stepping = false;
     WriteBack();
     UpdateFollowers();
-    CollectContacts();
-    Dispatch();
+    _impl->contacts.Collect(_impl->dispatcher);
+    _impl->contacts.Dispatch(*this);
 }
 
 void PhysicsWorld::PreTick(float dt) {
@@ -814,159 +674,6 @@ void PhysicsWorld::WriteBack() {
         t->SetPositionAndRotation(p, q);
         b->_syncedPosition = t->position();
         b->_syncedRotation = t->rotation();
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Contacts
-
-void PhysicsWorld::CollectContacts() {
-    auto& recs = _impl->records;
-    recs.clear();
-    btDispatcher& d = _impl->dispatcher;
-    const int n = d.getNumManifolds();
-    const auto push = [&recs](Collider* c0, Collider* c1, const btPersistentManifold* m, int point, bool touching) {
-        ContactRecord r;
-        r.lowIsBody0 = c0->GetInstanceID() < c1->GetInstanceID();
-        r.low = r.lowIsBody0 ? c0 : c1;
-        r.high = r.lowIsBody0 ? c1 : c0;
-        r.key = {r.low->GetInstanceID(), r.high->GetInstanceID()};
-        r.manifold = m;
-        r.point = point;
-        r.touching = touching;
-        r.order = static_cast<uint32_t>(recs.size());
-        recs.push_back(r);
-    };
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (points == 0) continue;
-        const PhysicsProxy* p0 = ProxyOf(m->getBody0());
-        const PhysicsProxy* p1 = ProxyOf(m->getBody1());
-        if (!p0 || !p1) continue;
-        const bool trigger = p0->trigger || p1->trigger;
-        const btManifoldPoint& first = m->getContactPoint(0);
-        Collider* c0 = p0->ColliderAt(first.m_index0);
-        Collider* c1 = p1->ColliderAt(first.m_index1);
-        bool touching = false;
-        bool mixed = false;
-        for (int j = 0; j < points; ++j) {
-            const btManifoldPoint& pt = m->getContactPoint(j);
-            const float dist = pt.getDistance();
-            touching |= trigger ? dist <= 0 : (dist <= TouchSlop || pt.getAppliedImpulse() > 0);
-            mixed |= pt.m_index0 != first.m_index0 || pt.m_index1 != first.m_index1;
-        }
-        if (!mixed) {
-            if (c0 && c1 && c0 != c1) push(c0, c1, m, -1, touching);
-            continue;
-        }
-        for (int j = 0; j < points; ++j) {
-            const btManifoldPoint& pt = m->getContactPoint(j);
-            Collider* a = p0->ColliderAt(pt.m_index0);
-            Collider* b = p1->ColliderAt(pt.m_index1);
-            const float dist = pt.getDistance();
-            if (a && b && a != b)
-                push(a, b, m, j, trigger ? dist <= 0 : (dist <= TouchSlop || pt.getAppliedImpulse() > 0));
-        }
-    }
-    std::sort(recs.begin(), recs.end(), [](const ContactRecord& a, const ContactRecord& b) {
-        return a.key != b.key ? a.key < b.key : a.order < b.order;
-    });
-    auto& next = _impl->nextInContact;
-    auto& entered = _impl->entered;
-    next.clear();
-    entered.clear();
-    for (size_t s = 0; s < recs.size();) {
-        size_t e = s;
-        bool touching = false;
-        while (e < recs.size() && recs[e].key == recs[s].key) touching |= recs[e++].touching;
-        const bool before = std::binary_search(_impl->inContact.begin(), _impl->inContact.end(), recs[s].key);
-        if (before || touching) next.push_back(recs[s].key);
-        if (!before && touching) entered.push_back(s);
-        s = e;
-    }
-    _impl->inContact.swap(next);
-}
-
-namespace {
-
-struct PendingContact {
-    ObjectRef<Collider> low, high;
-    bool trigger = false;
-    glm::vec3 impulseOnLow{0.0f};
-    std::vector<ContactPoint> pointsOnLow;
-};
-
-Rigidbody* CarrierOf(const Collider& c) { return c.attachedRigidbody(); }
-
-template <typename F>
-void Deliver(Collider& self, F&& f) {
-    Rigidbody* body = CarrierOf(self);
-    ObjectRef<GameObject> first(body ? body->gameObject() : self.gameObject());
-    ObjectRef<GameObject> second(self.gameObject() != first.Get() ? self.gameObject() : nullptr);
-    for (GameObject* go : {first.Get(), second.Get()})
-        if (go && go->IsAlive()) go->SendToComponents([&](Component& comp) { Scene::SafeCall([&] { f(comp); }); });
-}
-
-}  // namespace
-
-void PhysicsWorld::Dispatch() {
-    auto& entered = _impl->entered;
-    if (entered.empty()) return;
-    const auto& recs = _impl->records;
-    std::vector<PendingContact> pending;
-    pending.reserve(entered.size());
-    for (size_t s : entered) {
-        PendingContact pc;
-        pc.low = recs[s].low;
-        pc.high = recs[s].high;
-        pc.trigger = recs[s].low->isTrigger || recs[s].high->isTrigger;
-        for (size_t k = s; k < recs.size() && recs[k].key == recs[s].key; ++k) {
-            const ContactRecord& r = recs[k];
-            const float sign = r.lowIsBody0 ? 1.0f : -1.0f;
-            const int from = r.point < 0 ? 0 : r.point;
-            const int to = r.point < 0 ? r.manifold->getNumContacts() : r.point + 1;
-            for (int j = from; j < to; ++j) {
-                // Body 0 received the normal impulse along normalWorldOnB and the friction
-                // impulses along the two lateral directions.
-                const btManifoldPoint& pt = r.manifold->getContactPoint(j);
-                const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-                const glm::vec3 impulse = normal * pt.getAppliedImpulse() +
-                                          ToGlm(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
-                                          ToGlm(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
-                pc.impulseOnLow += impulse * sign;
-                const glm::vec3 at = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
-                pc.pointsOnLow.push_back({at, normal * sign, pt.getDistance(), r.low, r.high});
-            }
-        }
-        pending.push_back(std::move(pc));
-    }
-    const auto alive = [this](const ObjectRef<Collider>& c) { return c && c->_world == this; };
-    for (PendingContact& pc : pending) {
-        for (int side = 0; side < 2; ++side) {
-            if (!alive(pc.low) || !alive(pc.high)) break;
-            Collider& self = side == 0 ? *pc.low : *pc.high;
-            Collider& other = side == 0 ? *pc.high : *pc.low;
-            if (pc.trigger) {
-                Deliver(self, [&](Component& comp) { comp.OnTriggerEnter(other); });
-                continue;
-            }
-            Collision col;
-            col.collider = &other;
-            col.gameObject = other.gameObject();
-            col.rigidbody = CarrierOf(other);
-            col.thisCollider = &self;
-            const float sign = side == 0 ? 1.0f : -1.0f;
-            col.impulse = pc.impulseOnLow * sign;
-            Rigidbody* selfBody = CarrierOf(self);
-            const glm::vec3 vs = selfBody ? selfBody->_stepStartVelocity : glm::vec3(0.0f);
-            const glm::vec3 vo = col.rigidbody ? col.rigidbody->_stepStartVelocity : glm::vec3(0.0f);
-            col.relativeVelocity = vo - vs;
-            col.contacts.reserve(pc.pointsOnLow.size());
-            for (const ContactPoint& cp : pc.pointsOnLow)
-                col.contacts.push_back({cp.point, cp.normal * sign, cp.separation, &self, &other});
-            Deliver(self, [&](Component& comp) { comp.OnCollisionEnter(col); });
-        }
     }
 }
 
@@ -1025,27 +732,13 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
     return true;
 }
 
-namespace {
-std::vector<Collider*> Overlap(btCollisionWorld& world, btCollisionShape& shape, const btTransform& pose, LayerMask mask,
-                               bool triggers) {
-    btCollisionObject probe;
-    probe.setCollisionShape(&shape);
-    probe.setWorldTransform(pose);
-    std::vector<Collider*> out;
-    OverlapCallback cb(&probe, mask, triggers, out);
-    world.contactTest(&probe, cb);
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-}
-}  // namespace
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
                                                    QueryTriggerInteraction triggers) {
     if (!(radius >= 0)) return {};
     SyncTransforms();
     btSphereShape sphere(std::max(radius, 1e-4f));
-    return Overlap(_impl->world, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask,
+    return OverlapQuery(_impl->world, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask,
                    HitsTriggers(triggers));
 }
 
@@ -1054,7 +747,7 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const g
                                                 QueryTriggerInteraction triggers) {
     SyncTransforms();
     btBoxShape box(ToBt(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
-    return Overlap(_impl->world, box, ToBt(center, glm::normalize(rotation)), mask, HitsTriggers(triggers));
+    return OverlapQuery(_impl->world, box, ToBt(center, glm::normalize(rotation)), mask, HitsTriggers(triggers));
 }
 
 }  // namespace Engine

@@ -93,8 +93,6 @@ private:
     void WakeBodiesAround(const btCollisionObject& moved, const btVector3& oldMin, const btVector3& oldMax);
     void PreTick(float dt);
     void WriteBack();
-    void CollectContacts();
-    void Dispatch();
     void RefreshAllProxies();
 
     std::unique_ptr<PhysicsWorldImpl> _impl;

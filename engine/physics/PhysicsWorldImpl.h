@@ -5,32 +5,13 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 
+#include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsProxy.h"
 
 namespace Engine {
 
 class Collider;
 class PhysicsWorld;
-
-// Pairs are named by the two colliders' instance ids, lower first.
-struct ContactPairKey {
-    uint64_t low = 0;
-    uint64_t high = 0;
-    auto operator<=>(const ContactPairKey&) const = default;
-};
-
-// The points of one manifold that belong to one collider pair (all of them, or a single one
-// when a manifold mixes compound children).
-struct ContactRecord {
-    ContactPairKey key;
-    Collider* low = nullptr;   // the collider with the lower id
-    Collider* high = nullptr;
-    const btPersistentManifold* manifold = nullptr;
-    int point = -1;            // -1: every point of the manifold
-    uint32_t order = 0;        // manifold order, to keep sorting stable without a buffer
-    bool lowIsBody0 = true;
-    bool touching = false;
-};
 
 // Broadphase filter: the collision matrix and which kinds of object meet at all.
 struct LayerOverlapFilter : btOverlapFilterCallback {
@@ -54,18 +35,22 @@ struct PhysicsWorldImpl {
     CappedDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     LayerOverlapFilter filter;
     btEmptyShape emptyShape;
-    std::vector<ContactRecord> records;
-    std::vector<ContactPairKey> inContact;     // pairs in contact after the last step, sorted
-    std::vector<ContactPairKey> nextInContact;
-    std::vector<size_t> entered;                // index of each entering pair's first record
+    ContactTracker contacts;
     std::vector<Collider*> members;  // scratch: one body's solid colliders
     std::vector<float> volumes;
 
     static void PreTickCallback(btDynamicsWorld* world, btScalar dt);
+    // Per-pair friction and bounce from the two colliders' materials.
+    static bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
+                             const btCollisionObjectWrapper* w1, int partId1, int index1);
 };
 
 inline PhysicsProxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
+}
+
+inline const btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject);
 }
 
 }  // namespace Engine

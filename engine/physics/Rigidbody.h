@@ -87,6 +87,7 @@ private:
     friend class Collider;
     friend struct PhysicsProxy;
     friend class Joint;
+    friend class ContactTracker;
 
     void ApplyPending(float dt);
     void ClearPending();
