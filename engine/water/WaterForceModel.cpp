@@ -19,10 +19,12 @@ struct Accumulator {
     // One fully submerged piece of a triangle with outward unit normal n; depths >= 0. Points
     // are relative to the centre of mass, so they are also the lever arms.
     // g = n x w, the direction in which the face's normal speed grows.
+    // knownArea: the piece's area when it is the whole triangle, else negative.
     [[gnu::always_inline]] inline void Piece(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float d0,
-                                             float d1, float d2, const glm::vec3& n, const glm::vec3& g) {
+                                             float d1, float d2, const glm::vec3& n, const glm::vec3& g,
+                                             float knownArea = -1.0f) {
         // The piece lies in its triangle's plane, so its area needs no square root.
-        const float a = 0.5f * glm::dot(glm::cross(p1 - p0, p2 - p0), n);
+        const float a = knownArea >= 0.0f ? knownArea : 0.5f * glm::dot(glm::cross(p1 - p0, p2 - p0), n);
         if (a <= 0.0f) return;
         const glm::vec3 sum = p0 + p1 + p2;
         const glm::vec3 c = sum * (1.0f / 3.0f);
@@ -118,7 +120,7 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
 
         const int below = (d[0] > 0.0f) + (d[1] > 0.0f) + (d[2] > 0.0f);
         if (d[0] >= 0.0f && d[1] >= 0.0f && d[2] >= 0.0f) {
-            acc.Piece(p[0], p[1], p[2], d[0], d[1], d[2], n, g);
+            acc.Piece(p[0], p[1], p[2], d[0], d[1], d[2], n, g, 0.5f * twiceArea);
         } else if (below == 1) {
             // Rotate the corners (keeping the winding) so that the one under water comes first.
             const int k = d[0] > 0.0f ? 0 : d[1] > 0.0f ? 1 : 2;
