@@ -44,6 +44,8 @@ public:
     int solverIterations = 10;
 
     // Runs inside every step before the solver; forces added here go in as impulses (force x dt).
+    // Hooks run while Bullet steps: they must not add, enable, disable or destroy physics
+    // components (do that from FixedUpdate or a contact callback).
     ListenerId AddPreStep(std::function<void(float dt)> hook);
     bool RemovePreStep(ListenerId id);
 
