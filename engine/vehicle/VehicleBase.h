@@ -25,7 +25,7 @@ public:
 
     // Creation: finds (or adds) the body and builds every wheel on it.
     void Awake() override;
-    // Physics step: reads each wheel's ground contact from the last step.
+    // Physics step: reads each wheel's ground contact from the last step's contacts.
     void FixedUpdate() override;
     // Enabling: the torques the vehicle writes go into the wheel motors before every step.
     void OnEnable() override;

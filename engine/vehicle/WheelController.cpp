@@ -7,10 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
-#include "engine/core/Ray.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/HingeJoint.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/vehicle/VehicleBase.h"
@@ -19,8 +17,6 @@ namespace Engine {
 
 namespace {
 constexpr float RadToDeg = 57.2957795f;
-// How far below the tyre the ground still counts as touching.
-constexpr float GroundMargin = 0.05f;
 }  // namespace
 
 void WheelController::Build(VehicleBase& vehicle, Rigidbody& vehicleBody) {
@@ -80,25 +76,6 @@ void WheelController::ApplyDrive(float topWheelSpeed, float dt) {
             h->getRigidBodyA().activate();
             h->getRigidBodyB().activate();
         }
-    }
-}
-
-void WheelController::ProbeGround(const Rigidbody& vehicleBody) {
-    _grounded = false;
-    PhysicsWorld* world = gameObject()->scene().FindSystem<PhysicsWorld>();
-    if (!world) return;
-    LayerMask mask = LayerMask::Everything();
-    for (const char* own : {"Car", "Wheel"})
-        if (const int l = Layers::NameToLayer(own); l >= 0) mask = mask & ~LayerMask::FromLayer(l);
-    mask = mask & ~LayerMask::FromLayer(gameObject()->layer());
-    const glm::vec3 down = -(vehicleBody.rotation() * glm::vec3(0.0f, 1.0f, 0.0f));
-    RaycastHit hit;
-    if (world->Raycast(Ray(transform()->position(), down), hit, radius + GroundMargin, mask,
-                       QueryTriggerInteraction::Ignore)) {
-        _grounded = true;
-        _hit.point = hit.point;
-        _hit.normal = hit.normal;
-        _hit.collider = hit.collider;
     }
 }
 

@@ -27,7 +27,8 @@ public:
     float steerAngle = 0.0f;   // degrees about the vehicle's up axis
 
     bool isGrounded() const { return _grounded; }
-    // The last physics step's ground contact; false when the wheel is in the air.
+    // The last physics step's ground contact (the wheel's contact with something below it, in
+    // the vehicle's frame); false when the wheel is in the air.
     bool GetGroundHit(WheelHit& hit) const;
     glm::vec3 groundContactPoint() const { return _hit.point; }
 
@@ -45,7 +46,11 @@ private:
     void Build(VehicleBase& vehicle, Rigidbody& vehicleBody);
     // Writes the motor or brake into the hinge for the coming step.
     void ApplyDrive(float topWheelSpeed, float dt);
-    void ProbeGround(const Rigidbody& vehicleBody);
+    void ClearGround() { _grounded = false; }
+    void SetGround(const WheelHit& hit) {
+        _grounded = true;
+        _hit = hit;
+    }
     glm::vec3 AxleWorld() const;
 
     Rigidbody* _vehicleBody = nullptr;

@@ -10,7 +10,7 @@ namespace {
 class VehicleTest : public VehicleFixture {};
 
 TEST_F(VehicleTest, DefaultTorquesDriveToTopSpeedAndTheBrakeStopsTheCar) {
-    Ground(-5.0f, 30.0f, 0.0f);
+    GameObject* ground = Ground(-5.0f, 30.0f, 0.0f);
     ToyCar* car = Car(0.0f, 0.0f);
     ASSERT_EQ(car->wheels.size(), 4u);
     Steps(25);  // settle on the wheels with the brake on
@@ -30,6 +30,8 @@ TEST_F(VehicleTest, DefaultTorquesDriveToTopSpeedAndTheBrakeStopsTheCar) {
         WheelHit hit;
         ASSERT_TRUE(w->GetGroundHit(hit));
         EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
+        EXPECT_GT(hit.normal.y, 0.99f);
+        EXPECT_EQ(hit.collider, ground->GetComponent<BoxCollider>());
     }
     EXPECT_NEAR(car->transform()->up().y, 1.0f, 0.01f);
 
@@ -39,6 +41,11 @@ TEST_F(VehicleTest, DefaultTorquesDriveToTopSpeedAndTheBrakeStopsTheCar) {
     const float stoppedAt = car->transform()->position().x;
     Steps(50);
     EXPECT_NEAR(car->transform()->position().x, stoppedAt, 0.01f);
+
+    // Lifted clear of the ground, no wheel is grounded any more.
+    car->transform()->SetPosition(car->transform()->position() + glm::vec3(0.0f, 2.0f, 0.0f));
+    Steps(2);
+    for (auto& w : car->wheels) EXPECT_FALSE(w->isGrounded());
 }
 
 TEST_F(VehicleTest, ACarParkedOnAFloatingBoardSinksItByItsWeight) {
