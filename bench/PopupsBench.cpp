@@ -1,0 +1,80 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdlib.h>
+
+#include "domain/AccountManager.h"
+#include "engine/assets/AssetKeys.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/framework/FrameworkSingleton.h"
+#include "engine/save/SaveStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiTypes.h"
+#include "game/ui/popups/PopupTypes.h"
+#include "widgets/WidgetTypes.h"
+#include "widgets/popup/PopupCanvas.h"
+
+using namespace Engine;
+
+namespace {
+
+// The level selection's real content, loaded once, over a popup canvas; a player half-way through.
+struct LevelSelection {
+    Scene scene;
+    Transform* canvas = nullptr;
+    AssetLoad<GameObject> load;
+    std::filesystem::path dataDir;
+
+    LevelSelection() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-bench-popups-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dataDir = pattern;
+        SaveStore::SetDataDirectory(dataDir);
+        if (const char* source = std::getenv("ONDREL_SOURCE_DIR")) AssetKeys::SetContentRoot(source);
+        UiTypes::Register();
+        Ondrel::Widgets::WidgetTypes::Register();
+        Ondrel::Game::UI::Popups::PopupTypes::Register();
+        for (int level = 0; level < 17; ++level) Ondrel::Domain::AccountManager::Instance().Account().PassLevel(level, level % 4);
+        Screen::width = 1920;
+        Screen::height = 1080;
+        GameObject* go = scene.CreateGameObject("PopupCanvas");
+        go->AddComponent<Canvas>();
+        go->AddComponent<RectTransform>()->StretchToParent();
+        go->AddComponent<Ondrel::Widgets::Popup::PopupCanvas>();
+        canvas = go->transform();
+        load = Assets::Load("Assets/Ondrel/Prefabs/Popups/LevelSectionPopup.prefab");
+    }
+    ~LevelSelection() {
+        Assets::UnloadAll();
+        FrameworkSingletonBase::ResetAll();
+        SaveStore::CloseDefault();
+        std::filesystem::remove_all(dataDir);
+    }
+};
+
+// Opening the level selection once its content is loaded: the copy, its 35 level buttons set
+// from the player record, and the first frame's layout and draw list; then it goes again.
+void BM_LevelSelection_Open(benchmark::State& state) {
+    LevelSelection s;
+    if (!s.load) {
+        state.SkipWithError("the level selection content did not load (ONDREL_SOURCE_DIR?)");
+        return;
+    }
+    UiDrawList list;
+    for (auto _ : state) {
+        GameObject* copy = Instantiate(s.load.asset, s.canvas, true);
+        s.scene.Tick(0.0f);  // Start: the items are made
+        BuildUiDrawList(s.scene, list);
+        benchmark::DoNotOptimize(list.quads.size());
+        Object::Destroy(copy);
+        s.scene.Tick(0.0f);
+    }
+}
+BENCHMARK(BM_LevelSelection_Open)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
