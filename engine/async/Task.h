@@ -122,40 +122,58 @@ struct PromiseCommon : PromiseBase {
 // suspension; await one with co_await, or call Forget() to let it run on with nobody waiting.
 // Everything resumes on the main thread at frame boundaries.
 template <typename T = void>
-class [[nodiscard]] Task {
-public:
-    struct promise_type : detail::PromiseCommon<promise_type> {
-        using detail::PromiseCommon<promise_type>::PromiseCommon;
-        std::optional<T> value;
-        Task get_return_object() { return Task(this); }
-        template <typename U>
-        void return_value(U&& v) {
-            value.emplace(std::forward<U>(v));
-        }
-    };
+class Task;
 
-    Task() = default;
-    Task(Task&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
-    Task& operator=(Task&& o) noexcept {
+namespace detail {
+
+template <typename T>
+struct ResultPromise : PromiseCommon<ResultPromise<T>> {
+    using PromiseCommon<ResultPromise<T>>::PromiseCommon;
+    std::optional<T> value;
+    Task<T> get_return_object();
+    template <typename U>
+    void return_value(U&& v) {
+        value.emplace(std::forward<U>(v));
+    }
+    T& Get() { return *value; }
+    T Take() { return std::move(*value); }
+};
+
+template <>
+struct ResultPromise<void> : PromiseCommon<ResultPromise<void>> {
+    using PromiseCommon<ResultPromise<void>>::PromiseCommon;
+    Task<void> get_return_object();
+    void return_void() {}
+    void Get() {}
+    void Take() {}
+};
+
+// What every Task holds: one reference to its coroutine frame.
+template <typename T>
+class TaskBase {
+public:
+    using promise_type = ResultPromise<T>;
+
+    TaskBase() = default;
+    TaskBase(TaskBase&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
+    TaskBase& operator=(TaskBase&& o) noexcept {
         if (this != &o) {
             Drop();
             _p = std::exchange(o._p, nullptr);
         }
         return *this;
     }
-    ~Task() { Drop(); }
-
-    static Task FromResult(T v);
+    ~TaskBase() { Drop(); }
 
     bool IsValid() const { return _p != nullptr; }
     bool IsCompleted() const { return _p && _p->done; }
     bool IsFaulted() const { return _p && _p->done && _p->exception && !_p->canceled; }
     bool IsCanceled() const { return _p && _p->done && _p->canceled; }
     // The result of a completed task; rethrows its exception.
-    T& Result() {
+    decltype(auto) Result() {
         _p->observed = true;
         if (_p->exception) std::rethrow_exception(_p->exception);
-        return *_p->value;
+        return _p->Get();
     }
     // Lets the task run on with nobody awaiting it; an exception escaping it is logged.
     void Forget() {
@@ -168,8 +186,10 @@ public:
     auto operator co_await() && noexcept { return Awaiter{_p}; }
     auto operator co_await() & noexcept { return Awaiter{_p}; }
 
+protected:
+    explicit TaskBase(promise_type* p) : _p(p) {}
+
 private:
-    explicit Task(promise_type* p) : _p(p) {}
     void Drop() {
         if (!_p) return;
         _p->handleDropped = true;
@@ -186,74 +206,43 @@ private:
         T await_resume() {
             p->observed = true;
             if (p->exception) std::rethrow_exception(p->exception);
-            return std::move(*p->value);
+            return p->Take();
         }
     };
     promise_type* _p = nullptr;
+};
+
+}  // namespace detail
+
+template <typename T>
+class [[nodiscard]] Task : public detail::TaskBase<T> {
+public:
+    Task() = default;
+    static Task FromResult(T v);
+
+private:
+    friend struct detail::ResultPromise<T>;
+    explicit Task(detail::ResultPromise<T>* p) : detail::TaskBase<T>(p) {}
 };
 
 template <>
-class [[nodiscard]] Task<void> {
+class [[nodiscard]] Task<void> : public detail::TaskBase<void> {
 public:
-    struct promise_type : detail::PromiseCommon<promise_type> {
-        using detail::PromiseCommon<promise_type>::PromiseCommon;
-        Task get_return_object() { return Task(this); }
-        void return_void() {}
-    };
-
     Task() = default;
-    Task(Task&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
-    Task& operator=(Task&& o) noexcept {
-        if (this != &o) {
-            Drop();
-            _p = std::exchange(o._p, nullptr);
-        }
-        return *this;
-    }
-    ~Task() { Drop(); }
-
     static Task CompletedTask();
 
-    bool IsValid() const { return _p != nullptr; }
-    bool IsCompleted() const { return _p && _p->done; }
-    bool IsFaulted() const { return _p && _p->done && _p->exception && !_p->canceled; }
-    bool IsCanceled() const { return _p && _p->done && _p->canceled; }
-    void Result() {
-        _p->observed = true;
-        if (_p->exception) std::rethrow_exception(_p->exception);
-    }
-    void Forget() {
-        if (!_p) return;
-        _p->forgotten = true;
-        if (_p->done && !_p->observed) _p->ReportUnobserved();
-        std::exchange(_p, nullptr)->Release();
-    }
-
-    auto operator co_await() && noexcept { return Awaiter{_p}; }
-    auto operator co_await() & noexcept { return Awaiter{_p}; }
-
 private:
-    explicit Task(promise_type* p) : _p(p) {}
-    void Drop() {
-        if (!_p) return;
-        _p->handleDropped = true;
-        if (_p->done && !_p->observed) _p->ReportUnobserved();
-        std::exchange(_p, nullptr)->Release();
-    }
-    struct Awaiter {
-        promise_type* p;
-        bool await_ready() const noexcept { return !p || p->done; }
-        template <typename P>
-        void await_suspend(std::coroutine_handle<P> h) noexcept {
-            p->continuation = &h.promise();
-        }
-        void await_resume() {
-            p->observed = true;
-            if (p->exception) std::rethrow_exception(p->exception);
-        }
-    };
-    promise_type* _p = nullptr;
+    friend struct detail::ResultPromise<void>;
+    explicit Task(detail::ResultPromise<void>* p) : detail::TaskBase<void>(p) {}
 };
+
+namespace detail {
+template <typename T>
+Task<T> ResultPromise<T>::get_return_object() {
+    return Task<T>(this);
+}
+inline Task<void> ResultPromise<void>::get_return_object() { return Task<void>(this); }
+}  // namespace detail
 
 template <typename T>
 Task<T> Task<T>::FromResult(T v) {
