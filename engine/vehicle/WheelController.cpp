@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -55,6 +56,7 @@ void WheelController::Build(VehicleBase& vehicle, Rigidbody& vehicleBody) {
 
 void WheelController::ApplyDrive(float topWheelSpeed, float dt) {
     if (!_hinge) return;
+    Steer();
     bool drive = false;
     float target = 0.0f, torque = 0.0f;
     if (brakeTorque > 0.0f) {
@@ -77,6 +79,22 @@ void WheelController::ApplyDrive(float topWheelSpeed, float dt) {
             h->getRigidBodyB().activate();
         }
     }
+}
+
+void WheelController::Steer() {
+    auto* h = static_cast<btHingeConstraint*>(_hinge->bulletConstraint());
+    if (!h) return;
+    if (_frameOf != h) {  // built (again) since the last step: its frame is the straight one
+        _frameOf = h;
+        _unsteeredBasis = ToGlm(h->getBFrame().getRotation());
+        _unsteeredOrigin = ToGlm(h->getBFrame().getOrigin());
+        _appliedSteer = 0.0f;
+    }
+    if (steerAngle == _appliedSteer) return;
+    _appliedSteer = steerAngle;
+    // Frame B is the vehicle's: turning its basis about the vehicle's up turns the axle.
+    const glm::quat turn = glm::angleAxis(steerAngle / RadToDeg, glm::vec3(0.0f, 1.0f, 0.0f));
+    h->setFrames(h->getAFrame(), ToBt(_unsteeredOrigin, turn * _unsteeredBasis));
 }
 
 bool WheelController::GetGroundHit(WheelHit& hit) const {

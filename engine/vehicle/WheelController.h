@@ -1,4 +1,7 @@
 #pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/vehicle/WheelHit.h"
 
@@ -24,7 +27,7 @@ public:
     // Written by the vehicle every physics step.
     float motorTorque = 0.0f;  // N*m, drives towards +Z of the vehicle when positive
     float brakeTorque = 0.0f;  // N*m, holds the wheel's spin at zero; wins over the motor
-    float steerAngle = 0.0f;   // degrees about the vehicle's up axis
+    float steerAngle = 0.0f;   // degrees about the vehicle's up axis; positive turns right (+X)
 
     bool isGrounded() const { return _grounded; }
     // The last physics step's ground contact (the wheel's contact with something below it, in
@@ -46,6 +49,7 @@ private:
     void Build(VehicleBase& vehicle, Rigidbody& vehicleBody);
     // Writes the motor or brake into the hinge for the coming step.
     void ApplyDrive(float topWheelSpeed, float dt);
+    void Steer();
     void ClearGround() { _grounded = false; }
     void SetGround(const WheelHit& hit) {
         _grounded = true;
@@ -59,6 +63,11 @@ private:
     SphereCollider* _collider = nullptr;
     bool _grounded = false;
     WheelHit _hit;
+    // The hinge's frame on the vehicle as built, which steering turns about the vehicle's up.
+    glm::quat _unsteeredBasis{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _unsteeredOrigin{0.0f};
+    const void* _frameOf = nullptr;  // the constraint that frame belongs to
+    float _appliedSteer = 0.0f;
 };
 
 }  // namespace Engine

@@ -18,6 +18,7 @@ public:
     bool motorRunning = false;
     float maxMotorTorque = 1000.0f;
     float maxBrakeTorque = 3000.0f;
+    bool keepInPlane = true;
 
     void FixedUpdate() override {
         VehicleBase::FixedUpdate();
@@ -25,7 +26,7 @@ public:
             w->motorTorque = motorRunning ? maxMotorTorque : 0.0f;
             w->brakeTorque = motorRunning ? 0.0f : maxBrakeTorque;
         }
-        if (Engine::Rigidbody* rb = vehicleBody()) {
+        if (Engine::Rigidbody* rb = vehicleBody(); rb && keepInPlane) {
             glm::vec3 v = rb->velocity();
             v.z *= 0.1f;
             rb->SetVelocity(v);

@@ -48,6 +48,33 @@ TEST_F(VehicleTest, DefaultTorquesDriveToTopSpeedAndTheBrakeStopsTheCar) {
     for (auto& w : car->wheels) EXPECT_FALSE(w->isGrounded());
 }
 
+TEST_F(VehicleTest, SteeredFrontWheelsTurnTheCarTheWayTheyPoint) {
+    // The car faces +X; its right is -Z. A positive steer angle turns it right.
+    for (float steer : {20.0f, -20.0f}) {
+        SCOPED_TRACE(steer);
+        auto fresh = std::make_unique<Scene>();
+        Use(fresh.get());
+        GameObject* wide = Ground(-5.0f, 30.0f, 0.0f);
+        wide->GetComponent<BoxCollider>()->size.z = 40.0f;
+        ToyCar* car = Car(0.0f, 0.0f);
+        car->keepInPlane = false;
+        car->motorRunning = true;
+        Steps(50);
+        EXPECT_NEAR(car->transform()->forward().z, 0.0f, 0.02f);  // straight so far
+        for (auto& w : car->wheels)
+            if (w->transform()->localPosition().z > 0.0f) w->steerAngle = steer;
+        Steps(50);
+        const float sideways = car->transform()->forward().z;
+        if (steer > 0.0f) {
+            EXPECT_LT(sideways, -0.3f);
+        } else {
+            EXPECT_GT(sideways, 0.3f);
+        }
+        Use(nullptr);
+    }
+    scene.MakeActive();
+}
+
 TEST_F(VehicleTest, ACarParkedOnAFloatingBoardSinksItByItsWeight) {
     Water();
     Rigidbody* board = Board({0.0f, 0.0f, 0.0f});
