@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/vehicle/VehicleTypes.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsProxy.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -75,12 +74,10 @@ void VehicleBase::FixedUpdate() {
 void VehicleBase::OnEnable() { Hook(); }
 
 void VehicleBase::OnDisable() {
-    Unhook();
+    // The wheels roll freely unless the vehicle's own disabling writes other torques; the hook
+    // stays, so whatever it writes still reaches the wheels while the body lives on.
     for (auto& w : wheels)
-        if (WheelController* wheel = w.Get()) {
-            wheel->motorTorque = wheel->brakeTorque = 0.0f;
-            wheel->ApplyDrive(0.0f, Time::fixedDeltaTime);
-        }
+        if (WheelController* wheel = w.Get()) wheel->motorTorque = wheel->brakeTorque = 0.0f;
 }
 
 void VehicleBase::OnDestroy() { Unhook(); }

@@ -29,7 +29,7 @@ public:
     void FixedUpdate() override;
     // Enabling: the torques the vehicle writes go into the wheel motors before every step.
     void OnEnable() override;
-    // Disabling: the wheels roll freely.
+    // Disabling: the wheels roll freely (a vehicle's override may brake them instead).
     void OnDisable() override;
     void OnDestroy() override;
 

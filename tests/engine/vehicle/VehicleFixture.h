@@ -15,6 +15,11 @@
 // and most of its sideways (Z) velocity taken away.
 class ToyCar : public Engine::VehicleBase {
 public:
+    void OnDisable() override {
+        VehicleBase::OnDisable();
+        for (auto& w : wheels) w->brakeTorque = maxBrakeTorque;
+    }
+
     bool motorRunning = false;
     float maxMotorTorque = 1000.0f;
     float maxBrakeTorque = 3000.0f;

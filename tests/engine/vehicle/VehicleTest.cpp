@@ -42,7 +42,16 @@ TEST_F(VehicleTest, DefaultTorquesDriveToTopSpeedAndTheBrakeStopsTheCar) {
     Steps(50);
     EXPECT_NEAR(car->transform()->position().x, stoppedAt, 0.01f);
 
+    // A disabled car keeps the brake its disabling put on.
+    car->motorRunning = true;
+    Steps(50);
+    ASSERT_GT(car->vehicleBody()->velocity().x, 0.5f * car->topSpeed);
+    car->SetEnabled(false);
+    Steps(50);
+    EXPECT_NEAR(glm::length(car->vehicleBody()->velocity()), 0.0f, 0.05f);
+
     // Lifted clear of the ground, no wheel is grounded any more.
+    car->SetEnabled(true);
     car->transform()->SetPosition(car->transform()->position() + glm::vec3(0.0f, 2.0f, 0.0f));
     Steps(2);
     for (auto& w : car->wheels) EXPECT_FALSE(w->isGrounded());
