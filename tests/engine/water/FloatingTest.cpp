@@ -112,3 +112,25 @@ TEST_F(FloatingTest, WithoutDragABobbingBoardKeepsItsEnergy) {
 }
 
 }  // namespace
+
+namespace {
+
+class FloatingRestTest : public WaterFixture {};
+
+TEST_F(FloatingRestTest, ABodyAtRestSleepsAtItsDraftAndWakesWhenPushed) {
+    Rigidbody* rb = MakeBody("board", {0.0f, 0.2f, 0.0f}, 0.5f, Board);
+    Steps(400);  // 8 s: settled, then still for long enough to sleep
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 0.0f, 0.0025f);
+    Steps(100);
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 0.0f, 0.0025f);
+
+    rb->WakeUp();
+    rb->SetVelocity({0.0f, -1.0f, 0.0f});
+    Steps(1);
+    EXPECT_LT(rb->worldCenterOfMass().y, -0.01f);
+    Steps(150);
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 0.0f, 0.0025f);  // the water carried it back up
+}
+
+}  // namespace
