@@ -82,7 +82,8 @@ void SceneRenderer::Gather(Scene& scene) {
         if (h->isActiveAndEnabled() && h->IsHighlighted())
             for (MeshRenderer* r : h->gameObject()->GetComponentsInChildren<MeshRenderer>()) highlighted.emplace(r, h);
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled()) continue;
+        // Fully faded out (a collected star at the end of its tween) is nothing to draw.
+        if (!r->isActiveAndEnabled() || r->material.color.a <= 0.0f) continue;
         auto it = highlighted.find(r);
         _items.push_back({r, &MeshFor(r->meshData()), r->transform()->localToWorldMatrix(), it == highlighted.end() ? nullptr : it->second});
     }
