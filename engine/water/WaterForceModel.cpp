@@ -38,8 +38,8 @@ struct Accumulator {
         const float sumD = d0 + d1 + d2;
         const float depthIntegral = a * sumD * (1.0f / 3.0f);
         const float hydro = -s.fluidDensity * s.gravity * depthIntegral;
-        glm::vec3 moment(0.0f);
-        if (sumD > 0.0f) moment = (p0 * d0 + p1 * d1 + p2 * d2 + sum * sumD) * (hydro / (4.0f * sumD));
+        // hydro / (4 * sumD), without the division.
+        glm::vec3 moment = (p0 * d0 + p1 * d1 + p2 * d2 + sum * sumD) * (-s.fluidDensity * s.gravity * a * (1.0f / 12.0f));
         buoyancy += n * hydro;
         volume -= depthIntegral * glm::dot(n, body.up);
 
