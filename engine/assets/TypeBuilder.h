@@ -51,9 +51,43 @@ public:
                                  }});
         return *this;
     }
+    // A method content may call (button clicks and the like): no argument, or one bool, int,
+    // float or text.
+    template <typename C>
+    ComponentType& Method(std::string name, void (C::*method)()) {
+        return AddMethod(std::move(name), CallArgumentKind::None,
+                         [method](Component* c, const CallArgument&) { (Self(c)->*method)(); });
+    }
+    template <typename C>
+    ComponentType& Method(std::string name, void (C::*method)(bool)) {
+        return AddMethod(std::move(name), CallArgumentKind::Bool,
+                         [method](Component* c, const CallArgument& a) { (Self(c)->*method)(std::get<bool>(a)); });
+    }
+    template <typename C>
+    ComponentType& Method(std::string name, void (C::*method)(int)) {
+        return AddMethod(std::move(name), CallArgumentKind::Int,
+                         [method](Component* c, const CallArgument& a) { (Self(c)->*method)(std::get<int>(a)); });
+    }
+    template <typename C>
+    ComponentType& Method(std::string name, void (C::*method)(float)) {
+        return AddMethod(std::move(name), CallArgumentKind::Float,
+                         [method](Component* c, const CallArgument& a) { (Self(c)->*method)(std::get<float>(a)); });
+    }
+    template <typename C>
+    ComponentType& Method(std::string name, void (C::*method)(const std::string&)) {
+        return AddMethod(std::move(name), CallArgumentKind::Text, [method](Component* c, const CallArgument& a) {
+            (Self(c)->*method)(std::get<std::string>(a));
+        });
+    }
     const TypeInfo& info() const { return *_info; }
 
 private:
+    static T* Self(Component* c) { return static_cast<T*>(c); }
+    ComponentType& AddMethod(std::string name, CallArgumentKind kind,
+                             std::function<void(Component*, const CallArgument&)> invoke) {
+        _info->methods.push_back({std::move(name), kind, std::move(invoke)});
+        return *this;
+    }
     TypeInfo* _info;
 };
 

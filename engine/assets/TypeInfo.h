@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <variant>
 #include <vector>
 
 namespace Engine {
@@ -20,6 +21,17 @@ struct FieldInfo {
     std::function<void*(void*)> access;
 };
 
+// The argument a method registered for content calls takes (none, or one plain value).
+using CallArgument = std::variant<std::monostate, bool, int, float, std::string>;
+enum class CallArgumentKind { None, Bool, Int, Float, Text };
+
+// A public method that content may call by name (a button's click calling "Game.OnClickStart").
+struct MethodInfo {
+    std::string name;
+    CallArgumentKind argument = CallArgumentKind::None;
+    std::function<void(Component*, const CallArgument&)> invoke;
+};
+
 // A registered component or value record: the name content uses, how to make one, its fields.
 struct TypeInfo {
     std::string name;
@@ -28,6 +40,7 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  // components only
     std::vector<FieldInfo> fields;                       // own fields, in registration order
     std::optional<std::type_index> base;                 // a registered base whose fields are inherited
+    std::vector<MethodInfo> methods;                     // components only, own methods
 
     // Own fields and inherited ones, base first.
     std::vector<const FieldInfo*> AllFields() const;

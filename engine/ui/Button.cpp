@@ -5,11 +5,16 @@
 namespace Engine {
 
 void Button::Click() {
-    if (IsInteractable()) onClick.Invoke();
+    if (IsInteractable()) RaiseClick();
+}
+
+void Button::RaiseClick() {
+    onClick.Invoke();
+    InvokeAll(onClickCalls);
 }
 
 void Button::OnPointerDown(Finger&) { onPress.Invoke(); }
 
-void Button::OnPointerClick(Finger&) { onClick.Invoke(); }
+void Button::OnPointerClick(Finger&) { RaiseClick(); }
 
 }  // namespace Engine

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/assets/PersistentCall.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 
@@ -8,6 +11,8 @@ namespace Engine {
 class Button : public Selectable {
 public:
     Event<> onClick;
+    // Calls set up in content, made after the listeners of onClick.
+    std::vector<PersistentCall> onClickCalls;
     // As soon as a finger goes down on it (controls that start a drag listen to this).
     Event<> onPress;
 
@@ -16,6 +21,9 @@ public:
 
     void OnPointerDown(Finger&) override;
     void OnPointerClick(Finger&) override;
+
+private:
+    void RaiseClick();
 };
 
 }  // namespace Engine

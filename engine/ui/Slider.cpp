@@ -23,7 +23,10 @@ void Slider::SetValue(float v, bool notify) {
     bool changed = v != _value;
     _value = v;
     UpdateVisuals();
-    if (changed && notify) onValueChanged.Invoke(_value);
+    if (changed && notify) {
+        onValueChanged.Invoke(_value);
+        InvokeAll(onValueChangedCalls, _value);
+    }
 }
 
 float Slider::normalizedValue() const {

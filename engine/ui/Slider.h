@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/assets/PersistentCall.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/ui/Selectable.h"
@@ -18,6 +21,8 @@ public:
     ObjectRef<RectTransform> fillRect;
     ObjectRef<RectTransform> handleRect;
     Event<float> onValueChanged;
+    // Calls set up in content, made after the listeners; a method that takes a value gets it.
+    std::vector<PersistentCall> onValueChangedCalls;
 
     float value() const { return _value; }
     // Clamped to the range (and rounded with wholeNumbers); raises onValueChanged when the

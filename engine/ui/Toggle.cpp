@@ -13,7 +13,10 @@ void Toggle::SetIsOn(bool value, bool notify) {
     if (_isOn == value) return;
     _isOn = value;
     ShowCheckmark();
-    if (notify) onValueChanged.Invoke(_isOn);
+    if (notify) {
+        onValueChanged.Invoke(_isOn);
+        InvokeAll(onValueChangedCalls, _isOn);
+    }
 }
 
 void Toggle::OnPointerClick(Finger&) { SetIsOn(!_isOn); }

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/assets/PersistentCall.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/ui/Selectable.h"
@@ -12,6 +15,8 @@ class Toggle final : public Selectable {
 public:
     ObjectRef<GameObject> checkmark;
     Event<bool> onValueChanged;
+    // Calls set up in content, made after the listeners; a method that takes a bool gets the state.
+    std::vector<PersistentCall> onValueChangedCalls;
 
     bool isOn() const { return _isOn; }
     // Raises onValueChanged when the value changes, unless notify is false.

@@ -83,11 +83,12 @@ void UiTypes::Register() {
         .Field("normalColor", &Selectable::normalColor)
         .Field("pressedColor", &Selectable::pressedColor)
         .Field("disabledColor", &Selectable::disabledColor);
-    ComponentType<Button>("Button").Base<Selectable>();
+    ComponentType<Button>("Button").Base<Selectable>().Field("onClickCalls", &Button::onClickCalls).Method("Click", &Button::Click);
     ComponentType<Toggle>("Toggle")
         .Base<Selectable>()
         .Field("isOn", &Toggle::_isOn)
-        .Field("checkmark", &Toggle::checkmark);
+        .Field("checkmark", &Toggle::checkmark)
+        .Field("onValueChangedCalls", &Toggle::onValueChangedCalls);
     ComponentType<Slider>("Slider")
         .Base<Selectable>()
         .Field("minValue", &Slider::minValue)
@@ -95,7 +96,8 @@ void UiTypes::Register() {
         .Field("wholeNumbers", &Slider::wholeNumbers)
         .Field("value", &Slider::_value)
         .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect);
+        .Field("handleRect", &Slider::handleRect)
+        .Field("onValueChangedCalls", &Slider::onValueChangedCalls);
 
     ComponentType<LayoutGroup>("LayoutGroup")
         .Field("padding", &LayoutGroup::padding)
