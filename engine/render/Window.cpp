@@ -29,6 +29,11 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
+bool IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "SwiftShader"));
+}
+
 bool IsHeadlessDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
@@ -76,8 +81,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                       options.height, flags);
         if (w->_window) w->_context = SDL_GL_CreateContext(w->_window);
+        if (!w->_context) {
+            error = SDL_GetError();
+        } else if (samples > 0 && !options.offscreen && IsSoftwareRenderer()) {
+            // On a software rasteriser multisampling costs about a third of each frame: a window
+            // to play in does without it (an offscreen one keeps it, for smooth screenshots).
+            SDL_GL_DeleteContext(w->_context);
+            w->_context = nullptr;
+        }
         if (w->_context) break;
-        error = SDL_GetError();
         if (w->_window) SDL_DestroyWindow(w->_window);
         w->_window = nullptr;
         if (samples == 0) break;
@@ -114,6 +126,12 @@ Window::~Window() {
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_window || _context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::samples() const {
+    GLint n = 0;
+    glGetIntegerv(GL_SAMPLES, &n);
+    return n;
 }
 
 int Window::width() const {

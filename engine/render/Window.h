@@ -18,8 +18,8 @@ struct WindowOptions {
     bool resizable = true;
     // Draw without a display through SDL's offscreen driver (EGL on the software rasteriser).
     bool offscreen = false;
-    // Multisampling; falls back to none when the driver refuses. On the software rasteriser 4
-    // samples cost about a third of a frame.
+    // Multisampling; none when the driver refuses it, and none for an on-screen window on a
+    // software rasteriser (there 4 samples cost about a third of a frame).
     int msaaSamples = 4;
 };
 
@@ -44,6 +44,8 @@ public:
     int height() const;
     const std::string& driver() const { return _driver; }
     const std::string& glRenderer() const { return _glRenderer; }
+    // Multisamples per pixel of the drawable (0 without multisampling).
+    int samples() const;
 
     // Handles pending SDL events: a resize updates Screen, losing focus or minimising pauses the
     // application and regaining focus or restoring resumes it, closing asks it to quit. Every

@@ -151,6 +151,7 @@ TEST(ToyLevelRender, EveryKindOfPieceShowsWhereItStands) {
     o.offscreen = true;
     o.msaaSamples = 4;
     auto window = Window::Open(o);
+    EXPECT_EQ(window->samples(), 4);  // offscreen frames keep smooth edges
     {
         Scene scene;
         RenderSystem& render = scene.System<RenderSystem>();
@@ -215,6 +216,8 @@ TEST(WindowTest, OnScreenWindowWithoutADisplayFailsClearlyUnlessTheHeadlessDrive
     env.Set("SDL_VIDEODRIVER", "offscreen");
     auto w = Window::Open();
     EXPECT_EQ(w->driver(), "offscreen");
+    // A window to play in on the software rasteriser goes without multisampling.
+    EXPECT_EQ(w->samples(), 0);
 }
 
 TEST(WindowTest, OffscreenWindowKeepsScreenSizeAndRenderSystemIdlesWithoutIt) {
