@@ -19,6 +19,10 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/framework/AudioVolumeSaving.h"
 #include "engine/framework/FrameworkTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/vehicle/VehicleTypes.h"
+#include "engine/water/WaterTypes.h"
 #include "engine/save/SaveStore.h"
 #include "platform/Services.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
@@ -62,6 +66,10 @@ bool PrepareDataDir(const std::string& dir) {
 void RegisterContentTypes() {
     UiTypes::Register();
     FrameworkTypes::Register();
+    PhysicsTypes::Register();
+    RenderTypes::Register();
+    WaterTypes::Register();
+    VehicleTypes::Register();
     Ondrel::Scripts::Instructions::InstructionUIChangeLabel::Register();
     Ondrel::Widgets::WidgetTypes::Register();
 }
