@@ -29,7 +29,7 @@ void VehicleBase::Awake() {
         for (WheelController* w : found) wheels.emplace_back(w);
     }
     for (auto& w : wheels)
-        if (WheelController* wheel = w.Get()) wheel->Build(*this, *_body);
+        if (WheelController* wheel = w.Get()) wheel->Build(*_body);
 }
 
 void VehicleBase::FixedUpdate() {

@@ -12,7 +12,6 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/vehicle/VehicleBase.h"
 
 namespace Engine {
 
@@ -20,7 +19,7 @@ namespace {
 constexpr float RadToDeg = 57.2957795f;
 }  // namespace
 
-void WheelController::Build(VehicleBase& vehicle, Rigidbody& vehicleBody) {
+void WheelController::Build(Rigidbody& vehicleBody) {
     _vehicleBody = &vehicleBody;
     GameObject* go = gameObject();
     const int wheelLayer = Layers::NameToLayer("Wheel");
@@ -51,7 +50,6 @@ void WheelController::Build(VehicleBase& vehicle, Rigidbody& vehicleBody) {
     _hinge->anchor = glm::vec3(0.0f);
     _hinge->connectedBody = &vehicleBody;
     _hinge->enableCollision = false;
-    (void)vehicle;
 }
 
 void WheelController::ApplyDrive(float topWheelSpeed, float dt) {

@@ -46,7 +46,7 @@ public:
 private:
     friend class VehicleBase;
     // Adds what the wheel needs (collider on "Wheel", body, hinge to the vehicle's body).
-    void Build(VehicleBase& vehicle, Rigidbody& vehicleBody);
+    void Build(Rigidbody& vehicleBody);
     // Writes the motor or brake into the hinge for the coming step.
     void ApplyDrive(float topWheelSpeed, float dt);
     void Steer();
