@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "engine/assets/AssetKeys.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/ProjectSettings.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/framework/Actions.h"
+#include "engine/framework/FrameworkTypes.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/vehicle/VehicleTypes.h"
+#include "engine/water/WaterTypes.h"
+#include "widgets/WidgetTypes.h"
+
+using namespace Engine;
+
+namespace {
+
+// The game's scene loaded from the repository into a headless scene, as the game starts it.
+class GameSceneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        UiTypes::Register();
+        FrameworkTypes::Register();
+        PhysicsTypes::Register();
+        RenderTypes::Register();
+        WaterTypes::Register();
+        VehicleTypes::Register();
+        Ondrel::Widgets::WidgetTypes::Register();
+    }
+
+    void SetUp() override {
+        const char* source = std::getenv("ONDREL_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        AssetKeys::SetContentRoot(source);
+        ProjectSettings::Load();
+        Screen::width = 1920;
+        Screen::height = 1080;
+        ASSERT_NO_THROW(SceneLoader::Load(SceneLoader::GameSceneKey, scene));
+        scene.RunFrames(1);
+    }
+
+    void TearDown() override {
+        Assets::UnloadAll();
+        ProjectSettings::Reset();
+        Screen::width = 1280;
+        Screen::height = 720;
+    }
+
+    GameObject* Get(const std::string& path) {
+        GameObject* go = scene.Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+
+    // Runs an action list of the scene to its end.
+    void RunActions(const std::string& path) {
+        GameObject* holder = Get(path);
+        ASSERT_TRUE(holder);
+        auto* actions = holder->GetComponent<Actions>();
+        ASSERT_TRUE(actions) << path;
+        Task<> run = actions->Run();
+        for (int i = 0; i < 300 && !run.IsCompleted(); ++i) scene.RunFrames(1);
+        ASSERT_TRUE(run.IsCompleted()) << path << " did not finish";
+    }
+
+    LogCapture log;
+    Scene scene;
+};
+
+TEST_F(GameSceneTest, LoadsCleanlyWithTheKeyObjectsOnTheirLayers) {
+    struct Expected {
+        const char* path;
+        const char* layer;
+        bool active;
+    };
+    const Expected objects[] = {
+        {"Main Camera", "Default", true},
+        {"Directional Light", "Default", true},
+        {"Environment/StartBank", "Ground", true},
+        {"Environment/DragSurface", "Ignore Raycast", true},
+        {"Environment/DragMin", "Default", true},
+        {"Environment/DragMax", "Default", true},
+        {"StartUI", "Default", true},
+        {"GameUI", "Default", false},
+        {"GameUI/Tray/ItemsContent", "Default", false},
+        {"GuideUI/Mask", "Default", false},
+        {"PopupCanvas", "Default", true},
+        {"ToastCanvas", "Default", true},
+    };
+    for (const Expected& e : objects) {
+        GameObject* go = Get(e.path);
+        if (!go) continue;
+        EXPECT_EQ(go->layer(), Layers::NameToLayer(e.layer)) << e.path;
+        EXPECT_EQ(go->activeInHierarchy(), e.active) << e.path;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    // Only a trigger keeps the drag surface out of the way of pieces and the car in the play plane.
+    auto* surface = Get("Environment/DragSurface")->GetComponent<Collider>();
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(surface->isTrigger);
+}
+
+TEST_F(GameSceneTest, TheCarStartsOnTheStartBank) {
+    // The game finds the car's start height with a ray down from 10 units above the marker.
+    const glm::vec3 start = Get("Environment/CarStart")->transform()->position();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(start + glm::vec3(0, 10, 0), glm::vec3(0, -1, 0), hit, 1000.0f,
+                                 LayerMask::GetMask({"Ground"})));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "StartBank");
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.05f);
+    // The car must not stand inside the area where pieces are dropped.
+    EXPECT_LT(start.x, Get("Environment/DragMin")->transform()->position().x);
+}
+
+// On every landscape phone shape the whole drag area is in the placing view, every point of it
+// is reached by the finger's ray on the drag surface, and none of it lies under the tray or the
+// controls.
+TEST_F(GameSceneTest, TheDragAreaIsReachableAndClearOfTheControls) {
+    const glm::vec3 lo = Get("Environment/DragMin")->transform()->position();
+    const glm::vec3 hi = Get("Environment/DragMax")->transform()->position();
+    ASSERT_LT(lo.x, hi.x);
+    ASSERT_LT(lo.y, hi.y);
+    const std::array<glm::vec3, 5> points{lo, hi, {lo.x, hi.y, 0}, {hi.x, lo.y, 0}, (lo + hi) * 0.5f};
+    const char* controls[] = {"GameUI/Tray", "GameUI/Controls", "GameUI/BackButton", "GameUI/InfoPanel",
+                              "GameUI/StarPanel"};
+    const std::array<glm::ivec2, 3> screens{glm::ivec2{1920, 1080}, {2340, 1080}, {2400, 1080}};
+    for (glm::ivec2 size : screens) {
+        Screen::width = size.x;
+        Screen::height = size.y;
+        Camera* camera = Camera::main();
+        ASSERT_TRUE(camera);
+        ASSERT_TRUE(camera->orthographic);
+        for (const glm::vec3& p : points) {
+            SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " at (" << p.x << ", " << p.y << ")");
+            const glm::vec3 screen = camera->WorldToScreenPoint(p);
+            ASSERT_GT(screen.x, 0);
+            ASSERT_LT(screen.x, size.x);
+            ASSERT_GT(screen.y, 0);
+            ASSERT_LT(screen.y, size.y);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(camera->ScreenPointToRay(glm::vec2(screen)), hit, Physics::Infinity,
+                                         LayerMask::GetMask({"Ignore Raycast"})));
+            EXPECT_NEAR(hit.point.x, p.x, 0.01f);
+            EXPECT_NEAR(hit.point.y, p.y, 0.01f);
+            EXPECT_NEAR(hit.point.z, 0.0f, 0.1f);
+            for (const char* path : controls)
+                EXPECT_FALSE(Get(path)->GetComponent<RectTransform>()->ContainsScreenPoint(glm::vec2(screen))) << path;
+        }
+    }
+}
+
+TEST_F(GameSceneTest, TheViewsSwitchTheMainCameraAndTheDrivingViewSeesTheStart) {
+    Camera* camera = Camera::main();
+    ASSERT_TRUE(camera);
+    const glm::vec3 placing = camera->transform()->position();
+    const float size = camera->orthographicSize;
+
+    RunActions("Camera3DActions");
+    EXPECT_FALSE(camera->orthographic);
+    const glm::vec3 start = camera->WorldToViewportPoint(Get("Environment/CarStart")->transform()->position());
+    EXPECT_GT(start.z, 0.0f);
+    EXPECT_GT(start.x, 0.0f);
+    EXPECT_LT(start.x, 1.0f);
+    EXPECT_GT(start.y, 0.0f);
+    EXPECT_LT(start.y, 1.0f);
+
+    // Back to exactly the view the scene starts in, so every attempt is placed the same way.
+    RunActions("Camera2DActions");
+    EXPECT_TRUE(camera->orthographic);
+    EXPECT_NEAR(glm::distance(camera->transform()->position(), placing), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, size);
+}
+
+TEST_F(GameSceneTest, TheGuideHasAHiddenHollowAndTextForEveryStep) {
+    GameObject* mask = Get("GuideUI/Mask");
+    ASSERT_TRUE(mask);
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        GameObject* hollow = Get("GuideUI/Mask/Hollow" + std::to_string(step));
+        GameObject* text = Get("GuideUI/Mask/Description" + std::to_string(step));
+        ASSERT_TRUE(hollow && text);
+        EXPECT_TRUE(hollow->GetComponent<MaskHollow>());
+        ASSERT_TRUE(text->GetComponent<TextLabel>());
+        EXPECT_FALSE(text->GetComponent<TextLabel>()->text().empty());
+        EXPECT_FALSE(hollow->activeSelf());
+        EXPECT_FALSE(text->activeSelf());
+        // The text is placed relative to the hollow: both must share the mask's rectangle.
+        EXPECT_EQ(hollow->transform()->parent(), mask->transform());
+        EXPECT_EQ(text->transform()->parent(), mask->transform());
+    }
+}
+
+}  // namespace
