@@ -18,7 +18,6 @@ using namespace Engine;
 void LevelItem::Awake() {
     _background = ObjectRef<Image>(ComponentCache::Get<Image>(gameObject()));
     _button = ObjectRef<Button>(ComponentCache::Get<Button>(gameObject()));
-    if (Button* b = _button.Get()) b->onClick.Add([this] { OnClick(); }, this);
 }
 
 void LevelItem::SetLevelName(int32_t level) {

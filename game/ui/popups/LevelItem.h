@@ -36,8 +36,8 @@ public:
 
     // Binds the item to a level index and sets its look from the player record.
     void SetLevelName(int32_t level);
-    // The button's handler: a locked level does nothing; an open one sends "SelectLevel" with
-    // this object, closes the level selection and clicks.
+    // The button's handler, bound in the item's content: a locked level does nothing; an open
+    // one sends "SelectLevel" with this object, closes the level selection and clicks.
     void OnClick();
 
     void Awake() override;

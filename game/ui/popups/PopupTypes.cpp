@@ -41,19 +41,20 @@ void PopupTypes::Register() {
         .Field("stars", &WinPopup::stars)
         .Field("timeText", &WinPopup::timeText)
         .Field("currentLevel", &WinPopup::currentLevel)
-        .Field("nextButton", &WinPopup::nextButton)
-        .Field("restartButton", &WinPopup::restartButton)
-        .Field("levelButton", &WinPopup::levelButton);
+        .Method("OnClickNext", &WinPopup::OnClickNext)
+        .Method("OnClickRestart", &WinPopup::OnClickRestart)
+        .Method("OnClickLevel", &WinPopup::OnClickLevel);
     ComponentType<FailPopup>("FailPopup")
         .Base<Popup>()
-        .Field("restartButton", &FailPopup::restartButton)
-        .Field("levelButton", &FailPopup::levelButton);
+        .Method("OnClickRestart", &FailPopup::OnClickRestart)
+        .Method("OnClickLevel", &FailPopup::OnClickLevel);
     ComponentType<LevelItem>("LevelItem")
         .Field("levelName", &LevelItem::levelName)
         .Field("stars", &LevelItem::stars)
         .Field("lockIcon", &LevelItem::lockIcon)
         .Field("current", &LevelItem::current)
-        .Field("clickSound", &LevelItem::clickSound);
+        .Field("clickSound", &LevelItem::clickSound)
+        .Method("OnClick", &LevelItem::OnClick);
     ComponentType<LevelSectionPopup>("LevelSectionPopup")
         .Base<Popup>()
         .Field("levelItemTemplate", &LevelSectionPopup::levelItemTemplate)

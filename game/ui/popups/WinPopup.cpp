@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/framework/ComponentCache.h"
 #include "engine/framework/SignalBus.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ui/popups/WinResult.h"
@@ -19,13 +18,6 @@ std::string WinPopup::ConvertSecondsToTimeFormat(float totalSeconds) {
     const int seconds = static_cast<int>(totalSeconds);
     const int hundredths = static_cast<int>((totalSeconds - static_cast<float>(seconds)) * 100.0f);
     return fmt::format("{0}:{1:02}", seconds, hundredths);
-}
-
-void WinPopup::Awake() {
-    Popup::Awake();
-    if (Button* b = nextButton.Get()) b->onClick.Add([this] { OnClickNext(); }, this);
-    if (Button* b = restartButton.Get()) b->onClick.Add([this] { OnClickRestart(); }, this);
-    if (Button* b = levelButton.Get()) b->onClick.Add([this] { OnClickLevel(); }, this);
 }
 
 void WinPopup::OnStart() {

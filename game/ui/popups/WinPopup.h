@@ -7,9 +7,8 @@
 #include "widgets/popup/Popup.h"
 
 namespace Engine {
-class Button;
 class TextLabel;
-}  // namespace Engine
+}
 
 namespace Ondrel::Game::UI::Popups {
 
@@ -24,19 +23,14 @@ public:
     Engine::ObjectRef<Engine::TextLabel> timeText;
     // Hidden after the last level (there is no next one).
     Engine::ObjectRef<Engine::GameObject> currentLevel;
-    // Bound to the handlers below when the popup is created.
-    Engine::ObjectRef<Engine::Button> nextButton;
-    Engine::ObjectRef<Engine::Button> restartButton;
-    Engine::ObjectRef<Engine::Button> levelButton;
 
     // Whole seconds, a colon and two digits of hundredths, both truncated: 65.5 -> "65:50".
     static std::string ConvertSecondsToTimeFormat(float totalSeconds);
 
+    // Button handlers, bound in the popup's content.
     void OnClickNext();
     void OnClickRestart();
     void OnClickLevel();
-
-    void Awake() override;
 
 protected:
     void OnStart() override;

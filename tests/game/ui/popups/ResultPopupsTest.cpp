@@ -60,7 +60,7 @@ TEST_F(ResultPopupsTest, WinPopupShowsTheStarsTheTimeAndTheNextButtonUntilTheLas
         EXPECT_EQ(StarsShown(p), c.stars);
         EXPECT_EQ(p->timeText->text(), c.timeText);
         EXPECT_EQ(p->currentLevel->activeSelf(), c.nextShown);
-        EXPECT_EQ(p->currentLevel.Get(), p->nextButton->gameObject());
+        EXPECT_EQ(p->currentLevel->name(), "NextButton");
         // The window is sized to the popup canvas.
         auto* canvasRect = Ondrel::Widgets::Popup::PopupCanvas::Instance()->GetComponent<RectTransform>();
         EXPECT_EQ(p->content->size(), glm::vec2(canvasRect->rect().z, canvasRect->rect().w));
