@@ -124,3 +124,34 @@ TEST_F(WaterObjectTest, ColliderAddedAfterTheWaterObjectStillGivesTheMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaterObjectTest, WavesMoveTheSurfaceAndBodiesRideThem) {
+    EXPECT_FLOAT_EQ(water->HeightAt(3.0f, -2.0f), 0.0f);  // calm by default
+    water->waveAmplitude = 0.1f;
+    water->waveLength = 4.0f;
+    water->waveDirection = {1.0f, 1.0f};
+    for (float x : {-1.3f, 0.0f, 0.7f, 2.2f}) {
+        glm::vec2 slope;
+        const float h = water->PlaneAt(x, 0.5f, slope);
+        EXPECT_NEAR(h, water->HeightAt(x, 0.5f), 1e-6f);
+        EXPECT_LE(std::abs(h), 0.1f + 1e-6f);
+        const float e = 1e-3f;
+        EXPECT_NEAR(slope.x, (water->HeightAt(x + e, 0.5f) - water->HeightAt(x - e, 0.5f)) / (2 * e), 2e-3f);
+        EXPECT_NEAR(slope.y, (water->HeightAt(x, 0.5f + e) - water->HeightAt(x, 0.5f - e)) / (2 * e), 2e-3f);
+    }
+    // A small ball rises and falls with the water under it.
+    Rigidbody* ball = MakeBody("Ball", {0.0f, 0.0f, 0.0f}, 0.5f, [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.1f; });
+    float lowest = 1.0f, highest = -1.0f;
+    for (int i = 0; i < 300; ++i) {
+        Steps(1);
+        if (i < 100) continue;
+        const float rel = ball->worldCenterOfMass().y;
+        lowest = std::min(lowest, rel);
+        highest = std::max(highest, rel);
+    }
+    EXPECT_GT(highest - lowest, 0.1f);
+}
+
+}  // namespace
