@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Ondrel::Game {
+
+// Registers the game's components and their designer fields with the content type registry, once.
+struct GameTypes {
+    static void Register();
+};
+
+}  // namespace Ondrel::Game

@@ -1,0 +1,102 @@
+#include "game/Guide.h"
+
+#include "domain/AccountManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/save/SaveStore.h"
+#include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+
+namespace Ondrel::Game {
+
+using namespace Engine;
+
+namespace {
+
+void SetActive(GameObject* go, bool active) {
+    if (go) go->SetActive(active);
+}
+
+GameObject* ObjectOf(const Component* c) { return c ? c->gameObject() : nullptr; }
+
+}  // namespace
+
+void Guide::OnCreate() {
+    SaveStore& store = SaveStore::Default();
+    if (!store.Has(SAVE_KEY)) return;
+    LoadResult<int32_t> saved = store.Load<int32_t>(SAVE_KEY);
+    if (saved)
+        _step = *saved;
+    else
+        Log::Error("Guide: the saved step under \"{}\" cannot be read ({}); the tutorial starts over", SAVE_KEY,
+                   saved.error());
+}
+
+const Interactable* Guide::Current() const {
+    if (_step < 0 || static_cast<size_t>(_step) >= interactables.size()) {
+        Log::Error("Guide: no interactable for step {} ({} given)", _step, interactables.size());
+        return nullptr;
+    }
+    return &interactables[static_cast<size_t>(_step)];
+}
+
+void Guide::ShowGuide(int32_t step, Transform* target) {
+    if (step != _step || _step >= maxStep) return;
+    Log::Info("ShowGuide: {0}", _step);
+    SetActive(mask.Get(), true);
+    const Interactable* current = Current();
+    if (!current) return;
+    SetActive(ObjectOf(current->hollow.Get()), true);
+    SetActive(ObjectOf(current->description.Get()), true);
+
+    Transform* t = target ? target : current->target.Get();
+    if (t && current->hollow) PlaceHollow(*current, *t);
+
+    // The explanation follows the cut-out also when there is nothing to frame.
+    RectTransform* hollowRect = current->hollow ? current->hollow->GetComponent<RectTransform>() : nullptr;
+    RectTransform* descriptionRect =
+        current->description ? current->description->GetComponent<RectTransform>() : nullptr;
+    if (hollowRect && descriptionRect)
+        descriptionRect->SetLocalPosition(hollowRect->localPosition() + glm::vec2(0.0f, -DescriptionOffset));
+}
+
+void Guide::PlaceHollow(const Interactable& step, Transform& target) const {
+    RectTransform* hollowRect = step.hollow->GetComponent<RectTransform>();
+    if (!hollowRect) {
+        Log::Error("Guide: the hollow of step {} has no rectangle", _step);
+        return;
+    }
+    if (RectTransform* targetRect = target.GetComponent<RectTransform>()) {
+        hollowRect->SetScreenPosition(targetRect->screenPosition());
+        return;
+    }
+    RectTransform* parent = hollowRect->parentRect();
+    Camera* camera = Camera::main();
+    if (!parent || !camera) {
+        Log::Error("Guide: step {} cannot frame the scene object \"{}\" ({})", _step, target.name(),
+                   parent ? "no camera" : "the hollow's parent is not a rectangle");
+        return;
+    }
+    const glm::vec3 screen = camera->WorldToScreenPoint(target.position());
+    glm::vec2 local(0.0f);
+    if (parent->ScreenPointToLocalPoint(glm::vec2(screen), local)) hollowRect->SetLocalPosition(local);
+}
+
+void Guide::FinishCurrent() {
+    if (_step >= maxStep) return;
+    SetActive(mask.Get(), false);
+    if (_step >= 0 && static_cast<size_t>(_step) < interactables.size()) {
+        const Interactable& current = interactables[static_cast<size_t>(_step)];
+        SetActive(ObjectOf(current.hollow.Get()), false);
+        SetActive(ObjectOf(current.description.Get()), false);
+    }
+    ++_step;
+    Log::Info("FinishCurrent: {0}", _step);
+    if (_step >= maxStep) Domain::AccountManager::Instance().Account().FinishGuide();
+    SaveResult saved = SaveStore::Default().Save<int32_t>(SAVE_KEY, _step);
+    if (!saved) Log::Error("Guide: step {} not saved: {}", _step, saved.error);
+}
+
+}  // namespace Ondrel::Game

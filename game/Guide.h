@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectRef.h"
+#include "game/Interactable.h"
+#include "widgets/Singleton.h"
+
+namespace Ondrel::Game {
+
+// The tutorial overlay: a dimming mask whose cut-out frames one thing to touch, with a text under
+// it. Steps come in a fixed order; a step is shown only while it is the current one, and the
+// progress is kept in the save store so that the tutorial goes on where it stopped.
+class Guide : public Widgets::Singleton<Guide> {
+public:
+    static constexpr const char* SAVE_KEY = "Guide";
+    // Interface units between the cut-out and the explanation below it.
+    static constexpr float DescriptionOffset = 130.0f;
+
+    Engine::ObjectRef<Engine::GameObject> mask;
+    int32_t maxStep = 3;
+    // Entry n describes step n.
+    std::vector<Interactable> interactables;
+
+    int32_t Step() const { return _step; }
+
+    // Shows `step` when it is the current one, framing `target` (a UI element or a scene object),
+    // or the step's own target when none is given.
+    void ShowGuide(int32_t step, Engine::Transform* target = nullptr);
+    // Ends the current step, shown or not, and saves the progress.
+    void FinishCurrent();
+
+protected:
+    void OnCreate() override;
+
+private:
+    // The current step's entry; null (with an error in the log) when the content has none.
+    const Interactable* Current() const;
+    void PlaceHollow(const Interactable& step, Engine::Transform& target) const;
+
+    int32_t _step = 0;
+};
+
+}  // namespace Ondrel::Game

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "domain/AccountManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/framework/FrameworkSingleton.h"
+#include "engine/render/Camera.h"
+#include "engine/save/SaveStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "game/Guide.h"
+
+using namespace Engine;
+using Ondrel::Game::Guide;
+
+namespace {
+
+// A canvas with the dimming mask, three steps of hollow and text, and a tray icon to point at.
+class GuideTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-guide-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        SaveStore::SetDataDirectory(dataDir);
+        FrameworkSingletonBase::ResetAll();
+    }
+    void TearDown() override {
+        FrameworkSingletonBase::ResetAll();
+        SaveStore::CloseDefault();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    RectTransform* Rect(const std::string& name, Transform* parent, glm::vec2 position) {
+        GameObject* go = scene->CreateGameObject(name, parent);
+        auto* rect = go->AddComponent<RectTransform>();
+        rect->anchoredPosition = position;
+        return rect;
+    }
+
+    Guide* MakeGuide() {
+        scene = std::make_unique<Scene>();
+        scene->MakeActive();
+        GameObject* canvas = scene->CreateGameObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvasRect = canvas->AddComponent<RectTransform>();
+        canvasRect->StretchToParent();
+        icon = Rect("Icon", canvas->transform(), {-400.0f, -300.0f});
+        mask = Rect("Mask", canvas->transform(), {0.0f, 0.0f})->gameObject();
+        mask->SetActive(false);
+        GameObject* guideObject = scene->CreateGameObject("Guide", nullptr, false);
+        auto* guide = guideObject->AddComponent<Guide>();
+        guide->mask = mask;
+        for (int i = 0; i < 3; ++i) {
+            RectTransform* hollow = Rect("Hollow" + std::to_string(i), mask->transform(), {10.0f * i, 0.0f});
+            RectTransform* text = Rect("Text" + std::to_string(i), mask->transform(), {0.0f, 0.0f});
+            hollow->gameObject()->SetActive(false);
+            text->gameObject()->SetActive(false);
+            guide->interactables.push_back({hollow->gameObject()->AddComponent<MaskHollow>(),
+                                            text->gameObject()->AddComponent<TextLabel>(), nullptr});
+        }
+        guideObject->SetActive(true);  // created: loads the saved step
+        return guide;
+    }
+
+    static RectTransform* RectOf(const Component* c) { return c->GetComponent<RectTransform>(); }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<Scene> scene;
+    RectTransform* canvasRect = nullptr;
+    RectTransform* icon = nullptr;
+    GameObject* mask = nullptr;
+};
+
+TEST_F(GuideTest, StepsAdvanceInOrderAndTheLastOneEndsTheTutorial) {
+    Guide* guide = MakeGuide();
+    LogCapture log;
+    guide->ShowGuide(1, icon->transform());
+    EXPECT_FALSE(mask->activeSelf()) << "only the current step is shown";
+    EXPECT_TRUE(log.Entries().empty());
+
+    guide->ShowGuide(0, icon->transform());
+    const auto& step0 = guide->interactables[0];
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_TRUE(step0.hollow->gameObject()->activeSelf());
+    EXPECT_TRUE(step0.description->gameObject()->activeSelf());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "ShowGuide: 0"));
+    const glm::vec2 iconAt = icon->screenPosition();
+    EXPECT_NEAR(RectOf(step0.hollow.Get())->screenPosition().x, iconAt.x, 0.01f);
+    EXPECT_NEAR(RectOf(step0.hollow.Get())->screenPosition().y, iconAt.y, 0.01f);
+    const glm::vec2 below = RectOf(step0.hollow.Get())->localPosition() - glm::vec2(0.0f, 130.0f);
+    EXPECT_NEAR(RectOf(step0.description.Get())->localPosition().x, below.x, 0.01f);
+    EXPECT_NEAR(RectOf(step0.description.Get())->localPosition().y, below.y, 0.01f);
+
+    guide->FinishCurrent();
+    EXPECT_FALSE(mask->activeSelf());
+    EXPECT_FALSE(step0.hollow->gameObject()->activeSelf());
+    EXPECT_FALSE(step0.description->gameObject()->activeSelf());
+    EXPECT_EQ(guide->Step(), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "FinishCurrent: 1"));
+    EXPECT_EQ(SaveStore::Default().Load<int32_t>(Guide::SAVE_KEY).ValueOr(-1), 1);
+
+    // Finishing a step that was never shown still advances and saves.
+    guide->FinishCurrent();
+    EXPECT_TRUE(Ondrel::Domain::AccountManager::Instance().Account().guide);
+    guide->FinishCurrent();
+    EXPECT_EQ(guide->Step(), 3);
+    EXPECT_FALSE(Ondrel::Domain::AccountManager::Instance().Account().guide);
+    EXPECT_EQ(SaveStore::Default().Load<int32_t>(Guide::SAVE_KEY).ValueOr(-1), 3);
+
+    log.Clear();
+    guide->ShowGuide(3, nullptr);
+    guide->FinishCurrent();
+    EXPECT_EQ(guide->Step(), 3);
+    EXPECT_FALSE(mask->activeSelf());
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(GuideTest, ShowingTheCurrentStepAgainMovesTheCutOutToTheNewTarget) {
+    Guide* guide = MakeGuide();
+    guide->ShowGuide(0, icon->transform());
+    RectTransform* other = Rect("Other", canvasRect->transform(), {300.0f, 200.0f});
+    guide->ShowGuide(0, other->transform());
+    const glm::vec2 at = RectOf(guide->interactables[0].hollow.Get())->screenPosition();
+    EXPECT_NEAR(at.x, other->screenPosition().x, 0.01f);
+    EXPECT_NEAR(at.y, other->screenPosition().y, 0.01f);
+}
+
+TEST_F(GuideTest, ASceneTargetIsFramedWhereTheMainCameraSeesIt) {
+    Guide* guide = MakeGuide();
+    GameObject* cameraObject = scene->CreateGameObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    GameObject* tip = scene->CreateGameObject("Tip");
+    tip->transform()->SetPosition({2.0f, 1.0f, 0.0f});
+    // The step's own target stands in when the caller names none.
+    guide->interactables[0].target = tip->transform();
+
+    guide->ShowGuide(0, nullptr);
+    const glm::vec3 seen = camera->WorldToScreenPoint(tip->transform()->position());
+    const glm::vec2 at = RectOf(guide->interactables[0].hollow.Get())->screenPosition();
+    EXPECT_NEAR(at.x, seen.x, 0.05f);
+    EXPECT_NEAR(at.y, seen.y, 0.05f);
+}
+
+TEST_F(GuideTest, AGuideMadeAgainGoesOnFromTheSavedStep) {
+    ASSERT_TRUE(SaveStore::Default().Save<int32_t>(Guide::SAVE_KEY, 2));
+    Guide* guide = MakeGuide();
+    EXPECT_EQ(guide->Step(), 2);
+    guide->ShowGuide(0, icon->transform());
+    EXPECT_FALSE(mask->activeSelf());
+    guide->ShowGuide(2, nullptr);
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_TRUE(guide->interactables[2].hollow->gameObject()->activeSelf());
+}
+
+}  // namespace
