@@ -30,4 +30,6 @@ Task<> Actions::Run(GameObject* target) {
     }
 }
 
+void Actions::Play() { Run().Forget(); }
+
 }  // namespace Engine

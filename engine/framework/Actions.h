@@ -19,6 +19,8 @@ public:
     // Runs every instruction with this object as self and `target` as target. A step that throws
     // is logged with its place and title, and ends the run.
     Task<> Run(GameObject* target = nullptr);
+    // Runs the list with no target and nobody waiting: what a control wired in content calls.
+    void Play();
 
     template <typename I, typename... A>
     I& Add(A&&... args) {

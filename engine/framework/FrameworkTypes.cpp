@@ -184,7 +184,7 @@ void FrameworkTypes::Register() {
     TypeRegistry::AddFieldType(std::type_index(typeid(PropertyGetString)), std::make_unique<PropertyGetStringFieldType>());
     if (!TypeRegistry::FindFieldType(std::type_index(typeid(Ease))))
         TypeRegistry::AddFieldType(std::type_index(typeid(Ease)), std::make_unique<EaseFieldType>());
-    ComponentType<Actions>("Actions").Field("instructions", &Actions::instructions);
+    ComponentType<Actions>("Actions").Field("instructions", &Actions::instructions).Method("Play", &Actions::Play);
     RegisterInstructions();
 }
 
