@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/async/Task.h"
+#include "engine/core/Event.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/vehicle/VehicleBase.h"
+
+namespace Engine {
+class AudioClip;
+class ParticleSystem;
+class Rigidbody;
+class WheelController;
+}  // namespace Engine
+
+namespace Ondrel::Game {
+
+// The player's car: drives itself with a fixed motor torque while the motor runs and brakes
+// otherwise, keeps to the X-Y plane by damping its Z velocity, and reports the end of an
+// attempt: a "Win" trigger gives true, a contact with "Fail" gives false.
+class Car : public Engine::VehicleBase {
+public:
+    static constexpr float IdleVolume = 0.6f;
+
+    float maxBrakeTorque = 3000.0f;
+    float maxMotorTorque = 1000.0f;
+    std::shared_ptr<Engine::AudioClip> engineRunningSound;
+    // One smoke effect per wheel; entry i belongs to wheel i.
+    std::vector<Engine::ObjectRef<Engine::ParticleSystem>> smokeParticles;
+    // true = win, false = loss; listeners are added at run time.
+    Engine::Event<bool> OnGameOver;
+    // Share of the Z velocity removed every physics step, clamped to [0, 1].
+    float velocityCorrectionFactor = 0.9f;
+
+    // Stores the start, moves the car there and makes it dynamic; rotation and velocity stay.
+    void SetStartPosition(const glm::vec3& position);
+    // Puts the car back at its start with the motor off (over two frame ends).
+    Engine::Task<> ResetCar();
+    // Switches the motor; the next physics step already drives or brakes accordingly.
+    Engine::Task<> SwitchMotor(bool motorRunning);
+
+    bool motorRunning() const { return _motorRunning; }
+    const glm::vec3& carStartPosition() const { return _carStartPosition; }
+    Engine::Rigidbody* rigidbody() const { return _rigidbody.Get(); }
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnCollisionEnter(const Engine::Collision& collision) override;
+
+private:
+    void PlayEngine(float volume, float transition);
+    void StopSmoke(size_t i);
+
+    Engine::ObjectRef<Engine::Rigidbody> _rigidbody;
+    bool _motorRunning = false;
+    glm::vec3 _carStartPosition{0.0f};
+};
+
+}  // namespace Ondrel::Game

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Ondrel::Game {
+
+// Registers the level-play components and their designer fields with the content registry.
+class LevelPlayTypes {
+public:
+    static void Register();
+};
+
+}  // namespace Ondrel::Game
