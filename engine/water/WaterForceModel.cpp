@@ -46,7 +46,7 @@ struct Accumulator {
         const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c);
         const float vn = glm::dot(v, n);
         const float vv = glm::dot(v, v);
-        const float speed = s.quadraticDragCoefficient != 0.0f ? std::sqrt(vv) : 0.0f;
+        const float speed = std::sqrt(vv);
         float drag = -s.fluidDensity * a * vn * (s.linearDragCoefficient + s.quadraticDragCoefficient * speed);
         if (vn < 0.0f) drag *= s.suctionForceCoefficient;
         force += n * (hydro + drag);
@@ -61,9 +61,9 @@ struct Accumulator {
         }
         torque += glm::cross(moment, n);
         if (s.skinFrictionCoefficient != 0.0f) {
+            // Grows with the square of the speed, like the quadratic drag it shares |v| with.
             const glm::vec3 vt = v - vn * n;
-            const float tangential = std::sqrt(std::max(0.0f, vv - vn * vn));
-            const glm::vec3 f = vt * (-s.fluidDensity * a * s.skinFrictionCoefficient * tangential);
+            const glm::vec3 f = vt * (-s.fluidDensity * a * s.skinFrictionCoefficient * speed);
             force += f;
             torque += glm::cross(c, f);
         }

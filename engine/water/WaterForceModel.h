@@ -18,7 +18,7 @@ struct WaterForceSettings {
     float suctionForceCoefficient = 0.0f;
     // Impulse of the water set moving when a face plunges in: slam * density * vn * grown area * sqrt(face area).
     float slamForceCoefficient = 0.0f;
-    // Tangential friction: density * area * skin * |vt| * vt.
+    // Tangential friction: density * area * skin * |v| * vt.
     float skinFrictionCoefficient = 0.0f;
 };
 
