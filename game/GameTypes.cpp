@@ -1,10 +1,17 @@
 #include "game/GameTypes.h"
 
 #include "engine/assets/TypeBuilder.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/framework/Actions.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Game.h"
 #include "game/Guide.h"
 #include "game/Interactable.h"
+#include "game/LevelPlayTypes.h"
 
 namespace Ondrel::Game {
 
@@ -24,6 +31,39 @@ void GameTypes::Register() {
         .Field("maxStep", &Guide::maxStep)
         .Field("interactables", &Guide::interactables)
         .Method("FinishCurrent", &Guide::FinishCurrent);
+    ComponentType<Game>("Game")
+        .Field("startUI", &Game::startUI)
+        .Field("gameUI", &Game::gameUI)
+        .Field("camera3DActions", &Game::camera3DActions)
+        .Field("camera2DActions", &Game::camera2DActions)
+        .Field("globalPhysicMaterial", &Game::globalPhysicMaterial)
+        .Field("carStartPosition", &Game::carStartPosition)
+        .Field("itemsContent", &Game::itemsContent)
+        .Field("min", &Game::min)
+        .Field("max", &Game::max)
+        .Field("handTip", &Game::handTip)
+        .Field("tipWithAd", &Game::tipWithAd)
+        .Field("tip", &Game::tip)
+        .Field("cameraText", &Game::cameraText)
+        .Field("timeText", &Game::timeText)
+        .Field("starCountText", &Game::starCountText)
+        .Field("levelNameText", &Game::levelNameText)
+        .Field("winSound", &Game::winSound)
+        .Field("loseSound", &Game::loseSound)
+        .Field("currentLevel", &Game::currentLevel)
+        .Field("winEffects", &Game::winEffects)
+        .Method("OnClickStart", &Game::OnClickStart)
+        .Method("OnClickTip", &Game::OnClickTip)
+        .Method("OnClickTipWithAd", &Game::OnClickTipWithAd)
+        .Method("OnClickReset", &Game::OnClickReset)
+        .Method("OnClickCar", &Game::OnClickCar)
+        .Method("OnClickSetting", &Game::OnClickSetting)
+        .Method("OnClickLevelSection", &Game::OnClickLevelSection)
+        .Method("OnClickBack", &Game::OnClickBack)
+        .Method("OnClickShowBanner", &Game::OnClickShowBanner)
+        .Method("OnClickHideBanner", &Game::OnClickHideBanner)
+        .Method("OnClickView", &Game::OnClickView);
+    LevelPlayTypes::Register();
 }
 
 }  // namespace Ondrel::Game

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/assets/AssetHandle.h"
+#include "engine/async/Task.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/ObjectRef.h"
+#include "game/GameState.h"
+
+namespace Engine {
+class Actions;
+class AudioClip;
+class GameObject;
+class ParticleSystem;
+class PhysicMaterial;
+class RectTransform;
+class TextLabel;
+class Transform;
+struct SignalArgs;
+}  // namespace Engine
+
+namespace Ondrel::Game {
+
+class Car;
+class GameLevel;
+
+// The scene's one controller: start-up settings, the attempt state and timer, the controls of the
+// start and play screens, loading a fresh level copy for every attempt, the car, and the end of an
+// attempt with its results. Popups talk back to it through the signal bus.
+class Game : public Engine::Component {
+public:
+    static constexpr const char* LevelPath = "Assets/Ondrel/Prefabs/Levels/GameLevel_{0}.prefab";
+    static constexpr const char* CarPath = "Assets/Ondrel/Prefabs/Cars/Car_{0}.prefab";
+    static constexpr const char* REVIEW = "review";
+    static constexpr int32_t LastLevel = 34;
+    // Level indexes (bits) whose attempt ends with a store-review request: 9, 14 and 19.
+    static constexpr uint32_t ReviewLevels = 0x84200;
+    static constexpr double WinPopupDelay = 1.5;
+    static constexpr const char* AdsUnavailable = "Ads are temporarily unavailable";
+    static constexpr const char* LoadFailed = "The level could not be loaded";
+
+    Engine::ObjectRef<Engine::GameObject> startUI;
+    Engine::ObjectRef<Engine::GameObject> gameUI;
+    Engine::ObjectRef<Engine::Actions> camera3DActions;
+    Engine::ObjectRef<Engine::Actions> camera2DActions;
+    std::shared_ptr<Engine::PhysicMaterial> globalPhysicMaterial;
+    glm::vec3 carStartPosition{0.0f};
+    Engine::ObjectRef<Engine::RectTransform> itemsContent;
+    Engine::ObjectRef<Engine::Transform> min;
+    Engine::ObjectRef<Engine::Transform> max;
+    Engine::ObjectRef<Engine::GameObject> handTip;
+    Engine::ObjectRef<Engine::GameObject> tipWithAd;
+    Engine::ObjectRef<Engine::GameObject> tip;
+    Engine::ObjectRef<Engine::TextLabel> cameraText;
+    Engine::ObjectRef<Engine::TextLabel> timeText;
+    Engine::ObjectRef<Engine::TextLabel> starCountText;
+    Engine::ObjectRef<Engine::TextLabel> levelNameText;
+    std::shared_ptr<Engine::AudioClip> winSound;
+    std::shared_ptr<Engine::AudioClip> loseSound;
+    int32_t currentLevel = 0;
+    std::vector<Engine::ObjectRef<Engine::ParticleSystem>> winEffects;
+
+    GameState gameState() const { return _gameState; }
+    float gameTime() const { return _gameTime; }
+    GameLevel* gameLevel() const { return _gameLevel.Get(); }
+    Car* car() const { return _car.Get(); }
+
+    // Controls of the start and play screens.
+    void OnClickStart();
+    void OnClickTip();
+    void OnClickTipWithAd();
+    void OnClickReset();
+    void OnClickCar(bool motorRunning);
+    void OnClickSetting();
+    void OnClickLevelSection();
+    void OnClickBack();
+    void OnClickShowBanner();
+    void OnClickHideBanner();
+    void OnClickView();
+
+    // "SelectLevel", "GameNext", "GameRestart" and "GameSelectLevel"; other names are ignored.
+    void OnReceiveSignal(const Engine::SignalArgs& args);
+
+    // Whole seconds, a colon, then hundredths with at least two digits: 12.5 reads "12:50".
+    static std::string ConvertSecondsToTimeFormat(float totalSeconds);
+    // The asset key of a level's content or of a car.
+    static std::string LevelKey(int32_t level);
+    static std::string CarKey(int32_t car);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+private:
+    struct LevelLoad {
+        GameLevel* level = nullptr;
+        Engine::AssetHandle handle;
+    };
+
+    Engine::Task<> StartAsync();
+    Engine::Task<> SaveOnPause();
+    void BackHome();
+    void OnGetStar();
+    void OnGameOver(bool win);
+    Engine::Task<> GameOverAsync(bool win);
+    void RequestReview();
+    void PlaySound(const std::shared_ptr<Engine::AudioClip>& clip);
+
+    Engine::Task<> PreLoadLevel(int32_t level);
+    Engine::Task<> ResetLevel();
+    Engine::Task<LevelLoad> LoadLevel(int32_t level);
+    Engine::Task<Car*> LoadCar(int32_t car, glm::vec3 postion);
+    void UnloadLevel();
+    // Drops the board of the attempt in play: its listeners, its copy and its handle.
+    void DiscardLevel();
+    void Toast(const std::string& message);
+
+    static const char* const Signals[4];
+
+    Engine::ObjectRef<GameLevel> _gameLevel;
+    Engine::ObjectRef<Car> _car;
+    GameState _gameState = GameState::Wait;
+    float _gameTime = 0.0f;
+    Engine::AssetHandle _levelHandle;
+    // Counts resets and returns home, so that a load that finishes after a newer one began is dropped.
+    uint64_t _resetSerial = 0;
+    Engine::ListenerId _volumeListener = 0;
+};
+
+}  // namespace Ondrel::Game
