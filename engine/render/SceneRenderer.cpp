@@ -309,6 +309,13 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     std::vector<ParticleSystem*> visible;
     for (ParticleSystem* p : _systems)
         if (camera.cullingMask.Contains(p->gameObject()->layer())) visible.push_back(p);
+    // Blended systems far to near, then the glowing (additive) ones over them: fire stays
+    // bright in front of its own smoke.
+    auto depthOf = [&](const ParticleSystem* p) { return glm::dot(p->transform()->position() - camPos, camFwd); };
+    std::stable_sort(visible.begin(), visible.end(), [&](const ParticleSystem* a, const ParticleSystem* b) {
+        if (a->additive != b->additive) return b->additive;
+        return depthOf(a) > depthOf(b);
+    });
     _particles.Draw(visible, viewProj, view);
     _stats.drawCalls += static_cast<int>(visible.size());
     glDepthMask(GL_TRUE);

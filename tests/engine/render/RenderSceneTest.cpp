@@ -116,6 +116,27 @@ TEST_F(RenderSceneTest, ParticlesAreDrawnWhereTheyAre) {
     EXPECT_EQ(render->stats().particles, 1);
 }
 
+TEST_F(RenderSceneTest, GlowingParticlesAddOverBlendedOnesWhateverTheirDepth) {
+    auto make = [&](glm::vec3 pos, glm::vec4 color, bool additive) {
+        ParticleSystem* ps = scene->CreateGameObject("Fx")->AddComponent<ParticleSystem>();
+        ps->transform()->SetPosition(pos);
+        ps->playOnAwake = false;
+        ps->startSpeed = {0.0f, 0.0f};
+        ps->startSize = {3.0f, 3.0f};
+        ps->startLifetime = {5.0f, 5.0f};
+        ps->startColor = color;
+        ps->look = ParticleLook::Square;
+        ps->additive = additive;
+        ps->Emit(1);
+    };
+    make({0, 0, 2}, {0.8f, 0.0f, 0.0f, 1.0f}, true);    // fire, behind
+    make({0, 0, 0}, {0.2f, 0.2f, 0.2f, 1.0f}, false);   // smoke, in front
+    scene->Tick(1.0f / 60.0f);
+    const glm::ivec4 p = PixelAt({0, 0, 0});
+    EXPECT_GT(p.r, 200) << p.r << "," << p.g << "," << p.b;
+    EXPECT_NEAR(p.g, 51, 6);
+}
+
 TEST_F(RenderSceneTest, ScreenshotWritesThePngOrNamesTheFileItCannotWrite) {
     Mesh(PrimitiveType::Sphere, {0, 0, 0}, {3, 3, 3}, {0.9f, 0.2f, 0.15f, 1});
     scene->Tick(1.0f / 60.0f);
