@@ -1,5 +1,9 @@
 #include "game/ui/popups/WinPopup.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -14,9 +18,20 @@ namespace Ondrel::Game::UI::Popups {
 
 using namespace Engine;
 
+namespace {
+// Truncated towards zero like an integer conversion, but held inside int's range (a wild value
+// in the record must not be undefined behaviour).
+int ToInt(double value) {
+    if (std::isnan(value)) return 0;
+    const double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(value), lo, hi));
+}
+}  // namespace
+
 std::string WinPopup::ConvertSecondsToTimeFormat(float totalSeconds) {
-    const int seconds = static_cast<int>(totalSeconds);
-    const int hundredths = static_cast<int>((totalSeconds - static_cast<float>(seconds)) * 100.0f);
+    if (!std::isfinite(totalSeconds)) totalSeconds = 0.0f;
+    const int seconds = ToInt(totalSeconds);
+    const int hundredths = static_cast<int>((totalSeconds - std::trunc(totalSeconds)) * 100.0f);
     return fmt::format("{0}:{1:02}", seconds, hundredths);
 }
 
@@ -39,7 +54,7 @@ void WinPopup::OnStart() {
         Log::Error("WinPopup: {0}", problem);
         return;
     }
-    const int n = static_cast<int>(*star);
+    const int n = ToInt(*star);
     for (size_t i = 0; i < stars.size(); ++i)
         if (static_cast<int64_t>(i) >= n)
             if (GameObject* s = stars[i].Get()) s->SetActive(false);
@@ -56,7 +71,7 @@ void WinPopup::OnStart() {
         Log::Error("WinPopup: {0}", problem);
         return;
     }
-    if (static_cast<int>(*level) >= LastLevel)
+    if (ToInt(*level) >= LastLevel)
         if (GameObject* go = currentLevel.Get()) go->SetActive(false);
 }
 

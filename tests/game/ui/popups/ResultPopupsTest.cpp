@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PopupFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectRef.h"
@@ -34,6 +36,8 @@ TEST(WinPopupTimeFormat, WholeSecondsAndTruncatedHundredths) {
         {0.0f, "0:00"},   {3.5f, "3:50"},   {65.5f, "65:50"},   // no minutes field
         {9.999f, "9:99"}, {0.05f, "0:05"},  {10.0f, "10:00"},  // never rounds up to the next second
         {123.25f, "123:25"},
+        // Values no attempt produces still give a text.
+        {std::numeric_limits<float>::quiet_NaN(), "0:00"}, {1e10f, "2147483647:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(WinPopup::ConvertSecondsToTimeFormat(c.seconds), c.text) << c.seconds;
 }
