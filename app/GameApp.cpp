@@ -23,6 +23,9 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/vehicle/VehicleTypes.h"
 #include "engine/water/WaterTypes.h"
+#include "game/GameTypes.h"
+#include "game/LevelPlayTypes.h"
+#include "game/ui/popups/PopupTypes.h"
 #include "engine/save/SaveStore.h"
 #include "platform/Services.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
@@ -72,6 +75,9 @@ void RegisterContentTypes() {
     VehicleTypes::Register();
     Ondrel::Scripts::Instructions::InstructionUIChangeLabel::Register();
     Ondrel::Widgets::WidgetTypes::Register();
+    Ondrel::Game::UI::Popups::PopupTypes::Register();
+    Ondrel::Game::LevelPlayTypes::Register();
+    Ondrel::Game::GameTypes::Register();
 }
 
 // Content root, project settings and the scene. False (with a message) when the content
