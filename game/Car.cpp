@@ -1,21 +1,140 @@
 #include "game/Car.h"
 
+#include <algorithm>
+
+#include "engine/async/Async.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/vehicle/WheelController.h"
+
 namespace Ondrel::Game {
 
-void Car::SetStartPosition(const glm::vec3& position) { _carStartPosition = position; }
-Engine::Task<> Car::ResetCar() { co_return; }
-Engine::Task<> Car::SwitchMotor(bool motorRunning) {
-    _motorRunning = motorRunning;
-    co_return;
+using namespace Engine;
+
+void Car::Awake() {
+    VehicleBase::Awake();
+    Rigidbody* body = GetComponent<Rigidbody>();
+    if (!body) body = gameObject()->AddComponent<Rigidbody>();
+    _rigidbody = body;
 }
-void Car::Awake() { VehicleBase::Awake(); }
-void Car::Start() {}
-void Car::FixedUpdate() { VehicleBase::FixedUpdate(); }
-void Car::Update() {}
-void Car::OnDisable() { VehicleBase::OnDisable(); }
-void Car::OnTriggerEnter(Engine::Collider&) {}
-void Car::OnCollisionEnter(const Engine::Collision&) {}
-void Car::PlayEngine(float, float) {}
-void Car::StopSmoke(size_t) {}
+
+void Car::Start() {
+    PlayEngine(IdleVolume, 0.3f);
+    for (size_t i = 0; i < smokeParticles.size(); ++i) StopSmoke(i);
+}
+
+void Car::FixedUpdate() {
+    VehicleBase::FixedUpdate();
+    for (auto& wheel : wheels) {
+        if (!wheel) continue;
+        wheel->brakeTorque = 0.0f;
+        wheel->motorTorque = 0.0f;
+        if (_motorRunning)
+            wheel->motorTorque = maxMotorTorque;
+        else
+            wheel->brakeTorque = maxBrakeTorque;
+    }
+    Rigidbody* body = _rigidbody.Get();
+    if (!body || body->isKinematic) return;
+    const float f = std::clamp(velocityCorrectionFactor, 0.0f, 1.0f);
+    glm::vec3 v = body->velocity();
+    v.z -= v.z * f;
+    body->SetVelocity(v);
+}
+
+void Car::Update() {
+    if (!_motorRunning) {
+        for (size_t i = 0; i < smokeParticles.size(); ++i) StopSmoke(i);
+        return;
+    }
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelController* wheel = wheels[i].Get();
+        ParticleSystem* smoke = i < smokeParticles.size() ? smokeParticles[i].Get() : nullptr;
+        if (!wheel || !smoke) continue;
+        if (wheel->isGrounded()) {
+            smoke->transform()->SetPosition(wheel->groundContactPoint());
+            if (!smoke->IsPlaying(true)) smoke->Play(true);
+        } else {
+            StopSmoke(i);
+        }
+    }
+}
+
+void Car::StopSmoke(size_t i) {
+    ParticleSystem* smoke = smokeParticles[i].Get();
+    if (smoke && smoke->IsPlaying(true)) smoke->Stop(true, false);
+}
+
+void Car::OnDisable() {
+    VehicleBase::OnDisable();
+    for (auto& wheel : wheels) {
+        if (!wheel) continue;
+        wheel->brakeTorque = maxBrakeTorque;
+        wheel->motorTorque = 0.0f;
+        wheel->steerAngle = 0.0f;
+    }
+}
+
+void Car::SetStartPosition(const glm::vec3& position) {
+    _carStartPosition = position;
+    transform()->SetPosition(position);
+    if (_rigidbody) _rigidbody->isKinematic = false;
+}
+
+Task<> Car::ResetCar() {
+    for (auto& wheel : wheels) {
+        if (!wheel) continue;
+        wheel->brakeTorque = 0.0f;
+        wheel->motorTorque = 0.0f;
+        wheel->SetAngularVelocity(0.0f);
+    }
+    _motorRunning = false;
+    if (_rigidbody) _rigidbody->isKinematic = true;
+    co_await Async::EndOfFrame();
+    // Facing +X, along the level.
+    transform()->SetPositionAndRotation(_carStartPosition, Transform::FromEuler({0.0f, 90.0f, 0.0f}));
+    // The next frame's end: a wait made while ending a frame belongs to the following one.
+    co_await Async::EndOfFrame();
+    if (_rigidbody) _rigidbody->isKinematic = false;
+    PlayEngine(IdleVolume, 0.2f);
+}
+
+Task<> Car::SwitchMotor(bool motorRunning) {
+    _motorRunning = motorRunning;
+    if (AudioManager* audio = AudioManager::Instance()) {
+        Task<> stopped = audio->Ambient().StopAsync(engineRunningSound, 0.0f);
+        co_await stopped;
+    }
+    PlayEngine(motorRunning ? 1.0f : IdleVolume, 1.0f);
+}
+
+void Car::PlayEngine(float volume, float transition) {
+    AudioManager* audio = AudioManager::Instance();
+    if (!audio || !engineRunningSound) return;
+    AudioConfig config;
+    config.volume = volume;
+    config.fadeIn = transition;
+    config.spatialBlend = 0.0f;
+    config.source = gameObject();
+    audio->Ambient().Play(engineRunningSound, config);
+}
+
+void Car::OnTriggerEnter(Collider& other) {
+    if (other.gameObject()->layer() != LayerMask::NameToLayer("Win")) return;
+    SwitchMotor(false).Forget();
+    OnGameOver.Invoke(true);
+}
+
+void Car::OnCollisionEnter(const Collision& collision) {
+    if (!collision.gameObject || collision.gameObject->layer() != LayerMask::NameToLayer("Fail")) return;
+    SwitchMotor(false).Forget();
+    OnGameOver.Invoke(false);
+}
 
 }  // namespace Ondrel::Game

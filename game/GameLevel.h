@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectRef.h"
@@ -61,6 +62,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Builds the tray, then points the tutorial at its first icon when that is pending.
+    Engine::Task<> FirstActivation();
     void OnCreateFloatObject(FloatObjectIcon& icon);
     void Drag();
     void OnFingerUp(Engine::Finger& finger);

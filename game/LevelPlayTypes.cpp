@@ -1,7 +1,65 @@
 #include "game/LevelPlayTypes.h"
 
+#include "engine/assets/SharedAssetType.h"
+#include "engine/assets/TypeBuilder.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/vehicle/WheelController.h"
+#include "engine/vehicle/VehicleTypes.h"
+#include "game/Car.h"
+#include "game/FloatObject.h"
+#include "game/FloatObjectIcon.h"
+#include "game/GameLevel.h"
+#include "game/Star.h"
+#include "game/Tray.h"
+
 namespace Ondrel::Game {
 
-void LevelPlayTypes::Register() {}
+using namespace Engine;
+
+void LevelPlayTypes::Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    VehicleTypes::Register();
+    // Sound fields name wav files by key; the popups may have registered the kind already.
+    if (!TypeRegistry::FindFieldType(std::type_index(typeid(std::shared_ptr<AudioClip>)))) {
+        static const SharedAssetType<AudioClip> sounds(
+            "sound", [](const std::string&, const std::filesystem::path& file) { return AudioClip::LoadWav(file.string()); });
+    }
+    EnumType<FloatObject::TorqueType>("TorqueType", {{"WorldUp", FloatObject::TorqueType::WorldUp},
+                                                     {"WorldUpBidirectional", FloatObject::TorqueType::WorldUpBidirectional}});
+    EnumType<FloatObject::ShapeType>("ShapeType", {{"Cylinder", FloatObject::ShapeType::Cylinder},
+                                                   {"Cube", FloatObject::ShapeType::Cube},
+                                                   {"Sphere", FloatObject::ShapeType::Sphere}});
+    ComponentType<FloatObject>("FloatObject")
+        .Field("angularDrag", &FloatObject::angularDrag)
+        .Field("torque", &FloatObject::torque)
+        .Field("torqueMode", &FloatObject::torqueMode)
+        .Field("fluidDensity", &FloatObject::fluidDensity)
+        .Field("fluidDensityCoefficient", &FloatObject::fluidDensityCoefficient)
+        .Field("finalTorqueCoefficient", &FloatObject::finalTorqueCoefficient)
+        .Field("shapeType", &FloatObject::shapeType)
+        .Field("collisionSound", &FloatObject::collisionSound)
+        .Field("fallInWaterSound", &FloatObject::fallInWaterSound);
+    ComponentType<FloatObjectIcon>("FloatObjectIcon")
+        .Field("floatObjectTemplate", &FloatObjectIcon::floatObjectTemplate)
+        .Method("OnClick", &FloatObjectIcon::OnClick);
+    ComponentType<Tray>("Tray");
+    ComponentType<Star>("Star").Field("getStarSound", &Star::getStarSound);
+    ComponentType<GameLevel>("GameLevel")
+        .Field("floatObjectIcons", &GameLevel::floatObjectIcons)
+        .Field("tips", &GameLevel::tips)
+        .Field("currentLevel", &GameLevel::currentLevel);
+    ComponentType<Car>("Car")
+        .Base<VehicleBase>()
+        .Field("maxBrakeTorque", &Car::maxBrakeTorque)
+        .Field("maxMotorTorque", &Car::maxMotorTorque)
+        .Field("engineRunningSound", &Car::engineRunningSound)
+        .Field("smokeParticles", &Car::smokeParticles)
+        .Field("velocityCorrectionFactor", &Car::velocityCorrectionFactor);
+}
 
 }  // namespace Ondrel::Game
