@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 
 #include "engine/assets/AssetKeys.h"
@@ -14,18 +16,25 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/framework/Actions.h"
+#include "engine/framework/FrameworkSingleton.h"
 #include "engine/framework/FrameworkTypes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/vehicle/VehicleTypes.h"
 #include "engine/water/WaterTypes.h"
+#include "game/GameTypes.h"
+#include "game/Guide.h"
+#include "game/Interactable.h"
+#include "game/LevelPlayTypes.h"
+#include "game/ui/popups/PopupTypes.h"
 #include "widgets/WidgetTypes.h"
 
 using namespace Engine;
@@ -43,6 +52,9 @@ protected:
         WaterTypes::Register();
         VehicleTypes::Register();
         Ondrel::Widgets::WidgetTypes::Register();
+        Ondrel::Game::UI::Popups::PopupTypes::Register();
+        Ondrel::Game::LevelPlayTypes::Register();
+        Ondrel::Game::GameTypes::Register();
     }
 
     void SetUp() override {
@@ -50,6 +62,11 @@ protected:
         ASSERT_NE(source, nullptr);
         AssetKeys::SetContentRoot(source);
         ProjectSettings::Load();
+        // The guide reads its progress from the save store when it is created.
+        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-content-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        SaveStore::SetDataDirectory(dataDir);
         Screen::width = 1920;
         Screen::height = 1080;
         ASSERT_NO_THROW(SceneLoader::Load(SceneLoader::GameSceneKey, scene));
@@ -59,6 +76,9 @@ protected:
     void TearDown() override {
         Assets::UnloadAll();
         ProjectSettings::Reset();
+        FrameworkSingletonBase::ResetAll();
+        SaveStore::CloseDefault();
+        std::filesystem::remove_all(dataDir);
         Screen::width = 1280;
         Screen::height = 720;
     }
@@ -80,6 +100,7 @@ protected:
         ASSERT_TRUE(run.IsCompleted()) << path << " did not finish";
     }
 
+    std::string dataDir;
     LogCapture log;
     Scene scene;
 };
@@ -190,21 +211,64 @@ TEST_F(GameSceneTest, TheViewsSwitchTheMainCameraAndTheDrivingViewSeesTheStart) 
 }
 
 TEST_F(GameSceneTest, TheGuideHasAHiddenHollowAndTextForEveryStep) {
-    GameObject* mask = Get("GuideUI/Mask");
-    ASSERT_TRUE(mask);
+    auto* guide = Ondrel::Game::Guide::Instance();
+    ASSERT_TRUE(guide);
+    ASSERT_TRUE(guide->mask);
+    EXPECT_FALSE(guide->mask->activeSelf());
+    EXPECT_EQ(guide->maxStep, 4);
+    ASSERT_GE(guide->interactables.size(), static_cast<size_t>(guide->maxStep));
+    for (int step = 0; step < guide->maxStep; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        const Ondrel::Game::Interactable& entry = guide->interactables[static_cast<size_t>(step)];
+        ASSERT_TRUE(entry.hollow && entry.description);
+        EXPECT_FALSE(entry.description->text().empty());
+        EXPECT_FALSE(entry.hollow->gameObject()->activeSelf());
+        EXPECT_FALSE(entry.description->gameObject()->activeSelf());
+        // The text is placed from the hollow's local position: both must share the mask's rectangle.
+        EXPECT_EQ(entry.hollow->transform()->parent(), guide->mask->transform());
+        EXPECT_EQ(entry.description->transform()->parent(), guide->mask->transform());
+    }
+    // The steps the game screen's buttons finish frame those buttons.
+    EXPECT_EQ(guide->interactables[2].target.Get(), Get("GameUI/Controls/TipButton")->transform());
+    EXPECT_EQ(guide->interactables[3].target.Get(), Get("GameUI/Controls/ViewGroup/ViewButton")->transform());
+}
+
+// Every step shown the way the game shows it: its text stays on the screen and clear of the
+// cut-out it explains.
+TEST_F(GameSceneTest, EveryGuideStepKeepsItsTextOnScreenBesideItsCutOut) {
+    auto* guide = Ondrel::Game::Guide::Instance();
+    ASSERT_TRUE(guide);
+    ASSERT_EQ(guide->Step(), 0);
+    Get("StartUI")->SetActive(false);
+    Get("GameUI")->SetActive(true);
+    // A stand-in for the first icon the level puts in the tray.
+    GameObject* icon = scene.CreateGameObject("Icon", Get("GameUI/Tray/ItemsContent")->transform());
+    icon->AddComponent<RectTransform>()->sizeDelta = {160, 160};
+    scene.RunFrames(2);
+    // The second step frames a tip in the level, through the camera.
+    GameObject* levelTip = scene.CreateGameObject("Tip");
+    levelTip->transform()->SetPosition({1.0f, 0.5f, 0.0f});
+    Transform* targets[] = {icon->transform(), levelTip->transform(), nullptr, nullptr};
+    const glm::vec4 screen{0, 0, Screen::width, Screen::height};
+    auto inside = [](const glm::vec4& outer, const glm::vec4& r) {
+        return r.x >= outer.x && r.y >= outer.y && r.x + r.z <= outer.x + outer.z && r.y + r.w <= outer.y + outer.w;
+    };
+    auto overlap = [](const glm::vec4& a, const glm::vec4& b) {
+        return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+    };
     for (int step = 0; step < 4; ++step) {
         SCOPED_TRACE(testing::Message() << "step " << step);
-        GameObject* hollow = Get("GuideUI/Mask/Hollow" + std::to_string(step));
-        GameObject* text = Get("GuideUI/Mask/Description" + std::to_string(step));
-        ASSERT_TRUE(hollow && text);
-        EXPECT_TRUE(hollow->GetComponent<MaskHollow>());
-        ASSERT_TRUE(text->GetComponent<TextLabel>());
-        EXPECT_FALSE(text->GetComponent<TextLabel>()->text().empty());
-        EXPECT_FALSE(hollow->activeSelf());
-        EXPECT_FALSE(text->activeSelf());
-        // The text is placed relative to the hollow: both must share the mask's rectangle.
-        EXPECT_EQ(hollow->transform()->parent(), mask->transform());
-        EXPECT_EQ(text->transform()->parent(), mask->transform());
+        guide->ShowGuide(step, targets[step]);
+        scene.RunFrames(1);
+        const Ondrel::Game::Interactable& entry = guide->interactables[static_cast<size_t>(step)];
+        ASSERT_TRUE(entry.hollow->gameObject()->activeInHierarchy());
+        const glm::vec4 text = entry.description->GetComponent<RectTransform>()->screenRect();
+        const glm::vec4 hollow = entry.hollow->HollowRect(entry.hollow->GetComponent<RectTransform>()->frame());
+        EXPECT_TRUE(inside(screen, text)) << text.x << ", " << text.y << " " << text.z << "x" << text.w;
+        EXPECT_TRUE(inside(screen, hollow));
+        EXPECT_FALSE(overlap(text, hollow));
+        guide->FinishCurrent();
+        EXPECT_FALSE(guide->mask->activeSelf());
     }
 }
 
