@@ -1,0 +1,292 @@
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/framework/PlayerShortcut.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "game/Guide.h"
+#include "GameTestFixture.h"
+
+// Start-up, the controls, the signals and the level resets of the controller.
+
+namespace Ondrel::Game::Testing {
+namespace {
+
+using namespace Engine;
+
+int BoardCount(const Scene& scene) { return static_cast<int>(scene.FindObjectsOfType<GameLevel>(true).size()); }
+
+TEST(GameTimeFormat, WholeSecondsThenTruncatedHundredths) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0:00"}, {12.5f, "12:50"}, {5.25f, "5:25"}, {75.5f, "75:50"}, {7.0f, "7:00"}, {0.999f, "0:99"}};
+    for (auto [seconds, text] : cases) EXPECT_EQ(Game::ConvertSecondsToTimeFormat(seconds), text) << seconds;
+}
+
+TEST_F(GameTest, StartUpSetsTheRunUpAndPutsTheCarOnTheGround) {
+    QualitySettings::vSyncCount = 1;
+    Application::targetFrameRate = -1;
+    StartGame();
+    EXPECT_EQ(QualitySettings::vSyncCount, 0);
+    EXPECT_EQ(Application::targetFrameRate, 60);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);
+    EXPECT_TRUE(game->startUI->activeSelf());
+    EXPECT_FALSE(game->gameUI->activeSelf());
+    EXPECT_EQ(game->gameState(), GameState::Wait);
+
+    Car* car = game->car();
+    EXPECT_FLOAT_EQ(game->carStartPosition.y, 0.0f) << "the top of the bank";
+    EXPECT_FLOAT_EQ(car->carStartPosition().y, 0.0f);
+    EXPECT_NEAR(car->transform()->eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_EQ(PlayerShortcut::Get(), car->gameObject());
+
+    audio->SetSoundEffectsVolume(0.3f);
+    EXPECT_FLOAT_EQ(audio->ambientVolume(), 0.3f);
+}
+
+TEST_F(GameTest, WithoutGroundBelowTheStartNoCarIsLoaded) {
+    MakeGame([](Game& g) { g.carStartPosition = {50.0f, 3.0f, 0.0f}; });
+    Frames(10);
+    EXPECT_EQ(game->car(), nullptr);
+    // The controls still work without a car.
+    game->OnClickStart();
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+    game->OnClickCar(true);
+    game->OnClickBack();
+    EXPECT_EQ(game->gameState(), GameState::Wait);
+}
+
+TEST_F(GameTest, StartPicksTheLevelAfterTheLastPassedOneAndSetsThePlayScreenForIt) {
+    struct Case {
+        int passed;  // last passed level, -1 for none
+        int level;
+        bool freeTip;
+        const char* label;
+    };
+    const Case cases[] = {{-1, 0, true, "Level:1"}, {0, 1, true, "Level:2"}, {1, 2, false, "Level:3"},
+                          {33, 34, false, "Level:35"}, {34, 34, false, "Level:35"}};
+    StartGame();
+    auto& account = Domain::AccountManager::Instance().Account();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        account.saveLevels.clear();
+        if (c.passed >= 0) account.PassLevel(c.passed, 2);
+        game->handTip->SetActive(false);
+        game->OnClickStart();
+        EXPECT_EQ(game->gameState(), GameState::Running) << "running before the content arrives";
+        ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+        GameLevel* board = game->gameLevel();
+        EXPECT_EQ(game->currentLevel, c.level);
+        EXPECT_EQ(board->currentLevel, c.level);
+        EXPECT_EQ(board->gameObject()->name(), "GameLevel_" + std::to_string(c.level));
+        EXPECT_EQ(game->tip->activeSelf(), c.freeTip);
+        EXPECT_EQ(game->tipWithAd->activeSelf(), !c.freeTip);
+        EXPECT_EQ(game->levelNameText->text(), c.label);
+        EXPECT_EQ(game->starCountText->text(), "0");
+        EXPECT_TRUE(game->handTip->activeSelf());
+        EXPECT_EQ(board->itemsContent.Get(), game->itemsContent.Get());
+        EXPECT_FLOAT_EQ(board->bounds.x, -8.0f);
+        EXPECT_FLOAT_EQ(board->bounds.y, -2.0f);
+        EXPECT_FLOAT_EQ(board->bounds.width, 16.0f);
+        EXPECT_FLOAT_EQ(board->bounds.height, 7.0f);
+        ASSERT_FALSE(analytics->events.empty());
+        EXPECT_EQ(analytics->events.back().name, "level_start");
+        EXPECT_EQ(std::get<std::string>(analytics->events.back().parameters.at(0).value), std::to_string(c.level));
+        EXPECT_EQ(ads->Count("HideBanner b1"), 2 * static_cast<int>(&c - cases) + 1) << "once per reset and once per return home";
+
+        // Start again while the attempt runs: nothing restarts.
+        game->OnClickStart();
+        Frames(3);
+        EXPECT_EQ(game->gameLevel(), board);
+
+        game->OnClickBack();
+        EXPECT_EQ(game->gameState(), GameState::Wait);
+        EXPECT_TRUE(game->startUI->activeSelf());
+        EXPECT_EQ(game->gameLevel(), nullptr);
+        Frames(1);
+        EXPECT_EQ(BoardCount(scene), 0);
+    }
+}
+
+TEST_F(GameTest, EveryResetGivesAFreshCopyAndReleasesTheOldOne) {
+    StartGame();
+    const std::string key = Game::LevelKey(2);
+    GameLevel* first = Play(2);
+    const int held = Assets::ReferenceCount(key);
+    game->OnClickReset();
+    EXPECT_EQ(game->gameLevel(), nullptr) << "the old copy goes when the reset begins";
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+    EXPECT_NE(game->gameLevel(), first);
+    EXPECT_EQ(BoardCount(scene), 1);
+    EXPECT_EQ(Assets::ReferenceCount(key), held);
+}
+
+TEST_F(GameTest, TwoResetsInFlightKeepOnlyTheNewestCopy) {
+    StartGame();
+    Play(3);
+    const int held = Assets::ReferenceCount(Game::LevelKey(3));
+    game->OnClickReset();
+    game->OnClickReset();
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+    Frames(5);
+    EXPECT_EQ(BoardCount(scene), 1);
+    EXPECT_EQ(Assets::ReferenceCount(Game::LevelKey(3)), held);
+    EXPECT_EQ(game->gameState(), GameState::Running);
+}
+
+TEST_F(GameTest, ResetAsksForAnInterstitialFromTheFifthLevelOn) {
+    StartGame();
+    ads->interstitialReady = true;
+    auto& manager = Domain::AdManager::Instance();
+    for (int level : {0, 3, 4, 8}) {
+        Play(level);
+        const int before = manager.interstitialCount();
+        game->OnClickReset();
+        EXPECT_EQ(manager.interstitialCount() - before, level >= 4 ? 1 : 0) << "level " << level;
+        ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+        game->OnClickBack();
+    }
+}
+
+TEST_F(GameTest, TheTimerCountsOnlyWhileRunningAndRestartsAtEveryReset) {
+    StartGame();
+    Frames(5);
+    EXPECT_EQ(game->gameTime(), 0.0f);
+    Play(0);
+    Frames(10, 0.1f);
+    const float played = game->gameTime();
+    EXPECT_GT(played, 0.9f);
+    EXPECT_EQ(game->timeText->text(), Game::ConvertSecondsToTimeFormat(played));
+
+    game->OnClickReset();
+    EXPECT_EQ(game->gameTime(), 0.0f);
+    EXPECT_EQ(game->timeText->text(), Game::ConvertSecondsToTimeFormat(played)) << "kept until the next frame";
+    Frames(1, 0.1f);
+    EXPECT_EQ(game->timeText->text(), "0:10") << "the load's own time counts";
+
+    game->OnClickBack();
+    const std::string shown = game->timeText->text();
+    Frames(5);
+    EXPECT_EQ(game->timeText->text(), shown);
+}
+
+TEST_F(GameTest, TheMotorControlStartsTheCarTheDrivingViewAndTheBanner) {
+    StartGame();
+    Play(0);
+    game->OnClickCar(true);
+    EXPECT_TRUE(game->car()->motorRunning());
+    EXPECT_EQ(game->cameraText->text(), "3D");
+    EXPECT_EQ(ads->Count("ShowBanner b1"), 1);
+
+    game->cameraText->SetText("2D");
+    game->OnClickCar(false);
+    EXPECT_FALSE(game->car()->motorRunning());
+    EXPECT_EQ(game->cameraText->text(), "2D") << "only the motor stops";
+    EXPECT_EQ(ads->Count("ShowBanner b1"), 1);
+}
+
+TEST_F(GameTest, SignalsChooseTheNextAttempt) {
+    StartGame();
+    ads->interstitialReady = true;
+    GameLevel* board = Play(8);
+
+    SignalBus::Emit("SomethingElse");
+    SignalBus::Emit("GameRestart");  // ignored while the attempt runs
+    Frames(3);
+    EXPECT_EQ(game->gameLevel(), board);
+
+    game->OnClickBack();
+    const int before = Domain::AdManager::Instance().interstitialCount();
+    SignalBus::Emit("GameNext");
+    EXPECT_EQ(Domain::AdManager::Instance().interstitialCount(), before + 1);
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+    EXPECT_EQ(game->currentLevel, 9);
+    EXPECT_EQ(game->gameLevel()->gameObject()->name(), "GameLevel_9");
+
+    SignalBus::Emit("GameSelectLevel");
+    EXPECT_EQ(game->gameState(), GameState::Wait);
+    EXPECT_EQ(game->gameLevel(), nullptr);
+}
+
+TEST_F(GameTest, ALevelThatFailsToLoadReturnsToTheStartScreenWithAToast) {
+    StartGame();
+    game->startUI->SetActive(false);
+    LogCapture log;
+    game->currentLevel = 6;  // no such content
+    SignalBus::Emit("GameRestart");
+    EXPECT_EQ(game->gameState(), GameState::Running);
+    ASSERT_TRUE(FramesUntil([&] { return game->gameState() == GameState::Wait; }));
+    EXPECT_TRUE(game->startUI->activeSelf());
+    EXPECT_EQ(game->gameLevel(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "GameLevel_6"));
+    ASSERT_TRUE(FramesUntil([&] { return log.Contains(LogLevel::Info, Game::LoadFailed); }));
+    EXPECT_NE(scene.FindObjectOfType<Widgets::Toast::Toast>(), nullptr);
+}
+
+TEST_F(GameTest, TipAndViewControlsFinishTheGuideStepAndThePaidTipNeedsAReadyAdvert) {
+    StartGame();
+    GameObject* guideObject = scene.CreateGameObject("Guide", nullptr, false);
+    Guide* guide = guideObject->AddComponent<Guide>();
+    guideObject->SetActive(true);
+    Play(0);
+    game->OnClickTip();
+    EXPECT_EQ(guide->Step(), 1);
+    game->OnClickView();
+    EXPECT_EQ(guide->Step(), 2);
+
+    game->OnClickBack();
+    Play(2);
+    LogCapture log;
+    game->OnClickTipWithAd();  // no rewarded advert ready
+    ASSERT_TRUE(FramesUntil([&] { return log.Contains(LogLevel::Info, Game::AdsUnavailable); }));
+    EXPECT_EQ(ads->CountOf("ShowRewardedAd"), 0);
+
+    ads->rewardedReady = true;
+    game->OnClickTipWithAd();
+    EXPECT_EQ(ads->CountOf("ShowRewardedAd"), 1);
+}
+
+TEST_F(GameTest, PausingSavesTheFrameworkStateAndResumingDoesNothing) {
+    StartGame();
+    int asked = 0;
+    SaveManager::Register("probe", [&] { ++asked; return nlohmann::json(7); }, [](const nlohmann::json&) {});
+    Application::SetPaused(true);
+    Frames(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(SaveStore::Default().Has(SaveManager::SlotKey(1)));
+    Application::SetPaused(false);
+    Frames(1);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(GameTest, ThePreFetchLoadsOnlyContentThatIsAlreadyLocal) {
+    for (int level : {0, 7}) {
+        SCOPED_TRACE(level);
+        Scene fresh;
+        fresh.MakeActive();
+        GameObject* go = fresh.CreateGameObject("Game", nullptr, false);
+        go->AddComponent<Game>()->currentLevel = level;
+        go->SetActive(true);
+        for (int i = 0; i < 100 && !Assets::IsLoaded(Game::LevelKey(level)); ++i) {
+            fresh.Tick(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(Assets::IsLoaded(Game::LevelKey(level)), level == 0);
+        fresh.Clear();
+    }
+    scene.MakeActive();
+}
+
+TEST_F(GameTest, CollidersWithoutAMaterialGetTheCommonOneAtEveryReset) {
+    auto common = std::make_shared<PhysicMaterial>();
+    auto own = std::make_shared<PhysicMaterial>();
+    StartGame([&](Game& g) { g.globalPhysicMaterial = common; });
+    GameObject* prop = scene.CreateGameObject("Prop");
+    prop->AddComponent<BoxCollider>()->sharedMaterial = own;
+    GameLevel* board = Play(0);
+    EXPECT_EQ(board->GetComponentInChildren<BoxCollider>()->sharedMaterial, common);
+    EXPECT_EQ(game->car()->GetComponent<BoxCollider>()->sharedMaterial, common);
+    EXPECT_EQ(prop->GetComponent<BoxCollider>()->sharedMaterial, own);
+}
+
+}  // namespace
+}  // namespace Ondrel::Game::Testing

@@ -1,0 +1,120 @@
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "game/ui/popups/WinResult.h"
+#include "GameTestFixture.h"
+
+// The end of an attempt: the state guards, the win sequence, the loss and the review prompt.
+
+namespace Ondrel::Game::Testing {
+namespace {
+
+using namespace Engine;
+using UI::Popups::WinResult;
+
+double RecordValue(const Widgets::Popup::Popup& popup, const char* key) {
+    const auto* record = WinResult::From(popup.data());
+    if (!record) return -1.0;
+    std::string problem;
+    return WinResult::Number(*record, key, problem).value_or(-1.0);
+}
+
+TEST_F(GameTest, AWinRecordsTheLevelAndOpensTheWinPopupAfterThePause) {
+    StartGame();
+    GameLevel* board = Play(0);
+    Frames(20, 0.1f);
+    Car* car = game->car();
+    car->OnGameOver.Invoke(true);
+    car->OnGameOver.Invoke(false);  // a second report for the same attempt counts for nothing
+    EXPECT_EQ(game->gameState(), GameState::Over);
+    const float time = game->gameTime();
+    EXPECT_EQ(Events("level_end"), 1);
+    auto& account = Domain::AccountManager::Instance().Account();
+    EXPECT_EQ(account.completedLevel(), 0);
+    EXPECT_EQ(account.saveLevels.size(), 1u);
+
+    Frames(14, 0.1f);
+    EXPECT_TRUE(OpenPopupNames().empty()) << "nothing before 1.5 s";
+    EXPECT_FLOAT_EQ(game->gameTime(), time) << "the timer stops with the attempt";
+    ASSERT_TRUE(FramesUntil([&] { return !OpenPopupNames().empty(); }, 0.1f));
+    EXPECT_EQ(OpenPopupNames(), std::vector<std::string>{"WinPopup"});
+    const auto* popup = Widgets::Popup::PopupManager::OpenPopups().front();
+    EXPECT_FLOAT_EQ(static_cast<float>(RecordValue(*popup, WinResult::TimeKey)), time);
+    EXPECT_EQ(RecordValue(*popup, WinResult::StarKey), board->StarAmount());
+    EXPECT_EQ(RecordValue(*popup, WinResult::LevelKey), 0.0);
+    EXPECT_TRUE(Assets::IsLoaded(Game::LevelKey(1))) << "the next level is fetched ahead";
+    EXPECT_EQ(Events("level_end"), 1);
+}
+
+TEST_F(GameTest, AWinOnTheLastLevelFetchesNothingAhead) {
+    StartGame();
+    Play(34);
+    LogCapture log;
+    game->car()->OnGameOver.Invoke(true);
+    ASSERT_TRUE(FramesUntil([&] { return !OpenPopupNames().empty(); }, 0.1f));
+    EXPECT_EQ(RecordValue(*Widgets::Popup::PopupManager::OpenPopups().front(), WinResult::LevelKey), 34.0);
+    for (const LogEntry& e : log.Entries()) EXPECT_EQ(e.text.find("GameLevel_35"), std::string::npos) << e.text;
+    EXPECT_FALSE(Assets::IsLoaded(Game::LevelKey(35)));
+}
+
+TEST_F(GameTest, ALossOpensTheFailPopupAndTheControlsWaitForIt) {
+    StartGame();
+    ads->interstitialReady = true;
+    GameLevel* board = Play(8);
+    game->car()->OnGameOver.Invoke(false);
+    game->car()->OnGameOver.Invoke(true);
+    EXPECT_EQ(game->gameState(), GameState::Over);
+    EXPECT_EQ(Events("level_end"), 0);
+    EXPECT_EQ(Domain::AccountManager::Instance().Account().completedLevel(), -1);
+    ASSERT_TRUE(FramesUntil([&] { return !OpenPopupNames().empty(); }));
+    EXPECT_EQ(OpenPopupNames(), std::vector<std::string>{"FailPopup"});
+
+    const int interstitials = Domain::AdManager::Instance().interstitialCount();
+    const int banners = ads->CountOf("ShowBanner");
+    game->OnClickReset();
+    game->OnClickTip();
+    game->OnClickTipWithAd();
+    game->OnClickCar(true);
+    game->OnClickBack();
+    Frames(5);
+    EXPECT_EQ(game->gameState(), GameState::Over);
+    EXPECT_EQ(game->gameLevel(), board);
+    EXPECT_FALSE(game->car()->motorRunning());
+    EXPECT_EQ(Domain::AdManager::Instance().interstitialCount(), interstitials);
+    EXPECT_EQ(ads->CountOf("ShowBanner"), banners);
+    EXPECT_EQ(ads->CountOf("ShowRewardedAd"), 0);
+
+    // The popups' restart is what starts the next attempt.
+    SignalBus::Emit("GameRestart");
+    EXPECT_EQ(game->gameState(), GameState::Running);
+}
+
+TEST_F(GameTest, TheTenthFifteenthAndTwentiethLevelsAskForAReview) {
+    StartGame();
+    const std::pair<int, bool> cases[] = {{8, false}, {9, true}, {14, true}, {19, true}, {20, false}};
+    int requests = 0;
+    for (auto [level, asks] : cases) {
+        SCOPED_TRACE(level);
+        Play(level);
+        game->car()->OnGameOver.Invoke(level % 2 == 0);  // won or lost alike
+        ASSERT_TRUE(FramesUntil([&] { return game->gameState() == GameState::Over && !OpenPopupNames().empty(); },
+                                0.1f));
+        Frames(16, 0.1f);  // past the win pause
+        requests += asks;
+        EXPECT_EQ(review->requests, requests);
+        EXPECT_EQ(SaveStore::Default().Has(Game::REVIEW), requests > 0);
+        Widgets::Popup::PopupManager::Reset();
+    }
+    EXPECT_EQ(SaveStore::Default().Load<int32_t>(Game::REVIEW).ValueOr(0), 1);
+
+    // A marker above 3 ends the requests.
+    ASSERT_TRUE(SaveStore::Default().Save<int32_t>(Game::REVIEW, 4));
+    Play(9);
+    game->car()->OnGameOver.Invoke(false);
+    Frames(3);
+    EXPECT_EQ(review->requests, requests);
+    EXPECT_EQ(SaveStore::Default().Load<int32_t>(Game::REVIEW).ValueOr(0), 4);
+}
+
+}  // namespace
+}  // namespace Ondrel::Game::Testing
