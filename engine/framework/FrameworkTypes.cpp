@@ -5,6 +5,7 @@
 #include "engine/assets/FieldIO.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/framework/Actions.h"
+#include "engine/framework/InstructionCameraFollow.h"
 #include "engine/framework/InstructionCameraSet.h"
 #include "engine/framework/InstructionGameObjectSetActive.h"
 #include "engine/framework/InstructionParticlesPlay.h"
@@ -171,6 +172,13 @@ void RegisterInstructions() {
         .Field("duration", &InstructionCameraSet::duration)
         .Field("ease", &InstructionCameraSet::ease)
         .Field("waitToComplete", &InstructionCameraSet::waitToComplete);
+    InstructionType<InstructionCameraFollow>("InstructionCameraFollow")
+        .Field("camera", &InstructionCameraFollow::camera)
+        .Field("target", &InstructionCameraFollow::target)
+        .Field("follow", &InstructionCameraFollow::follow)
+        .Field("offset", &InstructionCameraFollow::offset)
+        .Field("lookOffset", &InstructionCameraFollow::lookOffset)
+        .Field("smoothTime", &InstructionCameraFollow::smoothTime);
 }
 
 }  // namespace
