@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/vehicle/WheelController.h"
+#include "game/CarWheelContact.h"
 
 namespace Ondrel::Game {
 
@@ -22,6 +23,30 @@ void Car::Awake() {
     Rigidbody* body = GetComponent<Rigidbody>();
     if (!body) body = gameObject()->AddComponent<Rigidbody>();
     _rigidbody = body;
+    for (auto& wheel : wheels)
+        if (wheel && !wheel->GetComponent<CarWheelContact>()) wheel->gameObject()->AddComponent<CarWheelContact>();
+    _wheelPoses.clear();
+    for (auto& wheel : wheels)
+        _wheelPoses.push_back(wheel ? WheelPose{transform()->InverseTransformPoint(wheel->transform()->position()),
+                                                glm::inverse(transform()->rotation()) * wheel->transform()->rotation()}
+                                    : WheelPose{});
+}
+
+void Car::SettleParts() {
+    for (size_t i = 0; i < wheels.size() && i < _wheelPoses.size(); ++i) {
+        WheelController* wheel = wheels[i].Get();
+        if (!wheel) continue;
+        wheel->transform()->SetPositionAndRotation(transform()->TransformPoint(_wheelPoses[i].position),
+                                                   transform()->rotation() * _wheelPoses[i].rotation);
+        if (Rigidbody* body = wheel->body()) {
+            body->SetVelocity(glm::vec3(0.0f));
+            body->SetAngularVelocity(glm::vec3(0.0f));
+        }
+    }
+    if (_rigidbody) {
+        _rigidbody->SetVelocity(glm::vec3(0.0f));
+        _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
+    }
 }
 
 void Car::Start() {
@@ -59,7 +84,8 @@ void Car::Update() {
         if (!wheel || !smoke) continue;
         if (wheel->isGrounded()) {
             smoke->transform()->SetPosition(wheel->groundContactPoint());
-            if (!smoke->IsPlaying(true)) smoke->Play(true);
+            // A stopped effect still counts as playing while its particles live: ask whether it emits.
+            if (!smoke->isEmitting()) smoke->Play(true);
         } else {
             StopSmoke(i);
         }
@@ -68,7 +94,7 @@ void Car::Update() {
 
 void Car::StopSmoke(size_t i) {
     ParticleSystem* smoke = smokeParticles[i].Get();
-    if (smoke && smoke->IsPlaying(true)) smoke->Stop(true, false);
+    if (smoke && smoke->isEmitting()) smoke->Stop(true, false);
 }
 
 void Car::OnDisable() {
@@ -99,9 +125,12 @@ Task<> Car::ResetCar() {
     co_await Async::EndOfFrame();
     // Facing +X, along the level.
     transform()->SetPositionAndRotation(_carStartPosition, Transform::FromEuler({0.0f, 90.0f, 0.0f}));
+    SettleParts();
     // The next frame's end: a wait made while ending a frame belongs to the following one.
     co_await Async::EndOfFrame();
     if (_rigidbody) _rigidbody->isKinematic = false;
+    // The held body's jump home reached the wheels through their hinges during the wait.
+    SettleParts();
     PlayEngine(IdleVolume, 0.2f);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/async/Task.h"
 #include "engine/core/Event.h"
@@ -57,10 +58,18 @@ public:
 private:
     void PlayEngine(float volume, float transition);
     void StopSmoke(size_t i);
+    // Puts the wheels back where they were built on the body and stops every part, so that a
+    // car moved while held keeps none of the jump as speed.
+    void SettleParts();
 
     Engine::ObjectRef<Engine::Rigidbody> _rigidbody;
     bool _motorRunning = false;
     glm::vec3 _carStartPosition{0.0f};
+    struct WheelPose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    std::vector<WheelPose> _wheelPoses;  // local to the car, as built
 };
 
 }  // namespace Ondrel::Game

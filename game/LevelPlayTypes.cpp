@@ -9,6 +9,7 @@
 #include "engine/vehicle/WheelController.h"
 #include "engine/vehicle/VehicleTypes.h"
 #include "game/Car.h"
+#include "game/CarWheelContact.h"
 #include "game/FloatObject.h"
 #include "game/FloatObjectIcon.h"
 #include "game/GameLevel.h"
@@ -53,6 +54,7 @@ void LevelPlayTypes::Register() {
         .Field("floatObjectIcons", &GameLevel::floatObjectIcons)
         .Field("tips", &GameLevel::tips)
         .Field("currentLevel", &GameLevel::currentLevel);
+    ComponentType<CarWheelContact>("CarWheelContact");
     ComponentType<Car>("Car")
         .Base<VehicleBase>()
         .Field("maxBrakeTorque", &Car::maxBrakeTorque)

@@ -1,0 +1,246 @@
+#include <algorithm>
+
+#include "engine/physics/Collision.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/vehicle/WheelController.h"
+#include "game/Car.h"
+#include "tests/game/LevelPlayFixture.h"
+
+using namespace Engine;
+
+namespace Ondrel::Game::Testing {
+namespace {
+
+class CarTest : public LevelPlayFixture {
+protected:
+    static constexpr float WheelRadius = 0.24f;
+
+    // A toy car facing +X whose wheels rest on y = groundTop, with a smoke effect per wheel.
+    Car* MakeCar(glm::vec3 at, bool withWheels = true) {
+        GameObject* go = scene.CreateGameObject("Car", nullptr, false);
+        go->SetLayer(Layer("Car"));
+        go->transform()->SetPosition(at + glm::vec3(0.0f, WheelRadius + 0.1f, 0.0f));
+        go->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
+        go->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
+        go->AddComponent<Rigidbody>()->mass = 6.0f;
+        std::vector<ObjectRef<ParticleSystem>> smoke;
+        if (withWheels)
+            for (float side : {-0.3f, 0.3f})
+                for (float end : {-0.3f, 0.3f}) {
+                    GameObject* w = scene.CreateGameObject("Wheel", go->transform());
+                    w->transform()->SetLocalPosition({side, -0.1f, end});
+                    w->AddComponent<WheelController>()->radius = WheelRadius;
+                    smoke.emplace_back(scene.CreateGameObject("Smoke")->AddComponent<ParticleSystem>());
+                }
+        Car* car = go->AddComponent<Car>();
+        car->engineRunningSound = Clip("engine_loop");
+        car->smokeParticles = smoke;
+        car->OnGameOver.Add([this](bool won) { results.push_back(won); });
+        go->SetActive(true);
+        return car;
+    }
+
+    std::vector<AudioRequest> EngineRequests() const {
+        std::vector<AudioRequest> out;
+        for (const auto& r : audio->requests())
+            if (r.clip == "engine_loop" && r.kind != AudioRequest::Kind::Volume) out.push_back(r);
+        return out;
+    }
+
+    std::vector<bool> results;
+};
+
+TEST_F(CarTest, EveryStepBrakesWithTheMotorOffAndDrivesWithItOnAlsoWhileKinematic) {
+    Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});
+    Car* car = MakeCar({-5.0f, 0.0f, 0.0f});
+    ASSERT_EQ(car->wheels.size(), 4u);
+    Steps(25);
+    for (auto& w : car->wheels) {
+        EXPECT_FLOAT_EQ(w->brakeTorque, 3000.0f);
+        EXPECT_FLOAT_EQ(w->motorTorque, 0.0f);
+    }
+    const float parkedAt = car->transform()->position().x;
+
+    car->SwitchMotor(true).Forget();
+    EXPECT_TRUE(car->motorRunning());  // before the sound's stop completes
+    car->rigidbody()->isKinematic = true;
+    Steps(1);
+    for (auto& w : car->wheels) {
+        EXPECT_FLOAT_EQ(w->motorTorque, 1000.0f);
+        EXPECT_FLOAT_EQ(w->brakeTorque, 0.0f);
+    }
+    car->rigidbody()->isKinematic = false;
+    Steps(100);
+    EXPECT_GT(car->transform()->position().x, parkedAt + 2.0f);
+
+    // Disabling brakes every wheel and straightens it.
+    car->wheels[0]->steerAngle = 10.0f;
+    car->SetEnabled(false);
+    for (auto& w : car->wheels) {
+        EXPECT_FLOAT_EQ(w->brakeTorque, 3000.0f);
+        EXPECT_FLOAT_EQ(w->motorTorque, 0.0f);
+        EXPECT_FLOAT_EQ(w->steerAngle, 0.0f);
+    }
+}
+
+TEST_F(CarTest, EachStepTakesTheClampedShareOfTheZVelocityAwayButNotFromAKinematicBody) {
+    struct Case {
+        float factor, keptShare;
+    };
+    const Case cases[] = {{0.9f, 0.1f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {-0.5f, 1.0f}, {1.5f, 0.0f}};
+    Car* car = MakeCar({0.0f, 5.0f, 0.0f}, false);
+    car->rigidbody()->useGravity = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        car->velocityCorrectionFactor = c.factor;
+        car->rigidbody()->SetVelocity({1.0f, 0.5f, 2.0f});
+        Steps(1);
+        const glm::vec3 v = car->rigidbody()->velocity();
+        EXPECT_NEAR(v.z, 2.0f * c.keptShare, 1e-4f);
+        EXPECT_NEAR(v.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(v.y, 0.5f, 1e-4f);
+    }
+    // A kinematic car is moved by nobody: its pose stays as set.
+    car->rigidbody()->isKinematic = true;
+    const glm::vec3 held = car->transform()->position();
+    Steps(5);
+    EXPECT_EQ(car->transform()->position(), held);
+}
+
+TEST_F(CarTest, AWinTriggerAndThenAFailSurfaceEachReportTheEndAndStopTheMotor) {
+    Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});
+    Block("Win", {0.0f, 0.5f, 0.0f}, {0.5f, 1.0f, 4.0f}, true);
+    Block("Fail", {3.0f, 1.0f, 0.0f}, {0.5f, 2.0f, 4.0f});
+    Car* car = MakeCar({-3.0f, 0.0f, 0.0f});
+    Steps(25);
+    EXPECT_TRUE(results.empty());  // standing on the ground ends nothing
+
+    car->SwitchMotor(true).Forget();
+    for (int i = 0; i < 200 && results.empty(); ++i) Steps(1);
+    ASSERT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(car->motorRunning());
+
+    // Driven on into a fail wall after the win: the end is reported again, as a loss, though
+    // only the front wheels reach the wall.
+    car->SwitchMotor(true).Forget();
+    for (int i = 0; i < 200 && results.size() < 2; ++i) Steps(1);
+    ASSERT_GE(results.size(), 2u);
+    EXPECT_TRUE(results[0]);
+    EXPECT_FALSE(results[1]);
+    EXPECT_FALSE(car->motorRunning());
+}
+
+TEST_F(CarTest, TheEngineIdlesFromTheFirstFrameAndEachSwitchStopsItThenPlaysItAnew) {
+    Car* car = MakeCar({0.0f, 3.0f, 0.0f}, false);
+    Steps(1);
+    auto r = EngineRequests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].channel, AudioChannelKind::Ambient);
+    EXPECT_FLOAT_EQ(r[0].config.volume, 0.6f);
+    EXPECT_FLOAT_EQ(r[0].config.fadeIn, 0.3f);
+    EXPECT_EQ(r[0].config.source.Get(), car->gameObject());
+
+    car->SwitchMotor(true).Forget();
+    Steps(1);
+    car->SwitchMotor(true).Forget();  // already running: stopped and started again
+    Steps(1);
+    car->SwitchMotor(false).Forget();
+    Steps(1);
+    r = EngineRequests();
+    ASSERT_EQ(r.size(), 7u);
+    const float volumes[] = {1.0f, 1.0f, 0.6f};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r[1 + 2 * i].kind, AudioRequest::Kind::Stop);
+        EXPECT_FLOAT_EQ(r[1 + 2 * i].fadeOut, 0.0f);
+        EXPECT_EQ(r[2 + 2 * i].kind, AudioRequest::Kind::Play);
+        EXPECT_FLOAT_EQ(r[2 + 2 * i].config.volume, volumes[i]);
+        EXPECT_FLOAT_EQ(r[2 + 2 * i].config.fadeIn, 1.0f);
+        EXPECT_FLOAT_EQ(r[2 + 2 * i].config.spatialBlend, 0.0f);
+    }
+}
+
+TEST_F(CarTest, ResetHoldsTheCarOverTwoFrameEndsAndPutsItBackFacingAlongX) {
+    Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});
+    Car* car = MakeCar({-5.0f, 0.0f, 0.0f});
+    const glm::vec3 start = car->transform()->position();
+    car->SetStartPosition(start);
+    Steps(10);
+    car->SwitchMotor(true).Forget();
+    Steps(60);
+    car->transform()->SetEulerAngles({0.0f, 70.0f, 5.0f});
+    audio->ClearRequests();
+
+    car->ResetCar().Forget();
+    EXPECT_FALSE(car->motorRunning());
+    EXPECT_TRUE(car->rigidbody()->isKinematic);
+    for (auto& w : car->wheels) EXPECT_NEAR(w->angularVelocity(), 0.0f, 1e-3f);
+    scene.Tick(0.02f);  // first frame end: moved back, still held
+    EXPECT_NEAR(glm::distance(car->transform()->position(), start), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(car->transform()->rotation(), Transform::FromEuler({0.0f, 90.0f, 0.0f}))), 1.0f,
+                1e-5f);
+    EXPECT_TRUE(car->rigidbody()->isKinematic);
+    EXPECT_TRUE(EngineRequests().empty());
+    scene.Tick(0.02f);  // second frame end: let go, engine idles again
+    EXPECT_FALSE(car->rigidbody()->isKinematic);
+    const auto r = EngineRequests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].kind, AudioRequest::Kind::Play);
+    EXPECT_FLOAT_EQ(r[0].config.volume, 0.6f);
+    EXPECT_FLOAT_EQ(r[0].config.fadeIn, 0.2f);
+
+    // The wheels came along: the car settles on them and brakes.
+    Steps(50);
+    for (auto& w : car->wheels) EXPECT_TRUE(w->isGrounded());
+    EXPECT_NEAR(car->transform()->position().x, start.x, 0.05f);
+}
+
+TEST_F(CarTest, SetStartPositionMakesTheCarDynamicAndKeepsItsTurnAndSpeed) {
+    Car* car = MakeCar({0.0f, 5.0f, 0.0f}, false);
+    car->rigidbody()->useGravity = false;
+    car->rigidbody()->isKinematic = true;
+    Steps(1);
+    car->rigidbody()->isKinematic = false;
+    car->rigidbody()->SetVelocity({1.0f, 0.0f, 0.0f});
+    car->rigidbody()->isKinematic = true;
+    const glm::quat turn = car->transform()->rotation();
+    car->SetStartPosition({3.0f, 4.0f, 0.0f});
+    EXPECT_FALSE(car->rigidbody()->isKinematic);
+    EXPECT_EQ(car->carStartPosition(), glm::vec3(3.0f, 4.0f, 0.0f));
+    EXPECT_EQ(car->transform()->position(), glm::vec3(3.0f, 4.0f, 0.0f));
+    EXPECT_EQ(car->transform()->rotation(), turn);
+}
+
+TEST_F(CarTest, SmokeFollowsTheGroundedWheelsOnlyWhileTheMotorRuns) {
+    Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});
+    Car* car = MakeCar({-5.0f, 0.0f, 0.0f});
+    Steps(25);
+    auto emitting = [&] {
+        return static_cast<int>(std::count_if(car->smokeParticles.begin(), car->smokeParticles.end(),
+                                              [](auto& s) { return s->isEmitting(); }));
+    };
+    EXPECT_EQ(emitting(), 0);  // the effects' own auto-play was stopped
+
+    car->SwitchMotor(true).Forget();
+    Steps(100);  // past the first wheelie
+    EXPECT_EQ(emitting(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec3 p = car->smokeParticles[i]->transform()->position();
+        EXPECT_NEAR(p.y, 0.0f, 0.03f);
+        EXPECT_NEAR(glm::distance(p, car->wheels[i]->groundContactPoint()), 0.0f, 1e-4f);
+    }
+
+    // Airborne: no smoke; back on the ground: smoke again.
+    car->transform()->SetPosition(car->transform()->position() + glm::vec3(0.0f, 1.5f, 0.0f));
+    Steps(2);
+    EXPECT_EQ(emitting(), 0);
+    Steps(60);
+    EXPECT_EQ(emitting(), 4);
+
+    car->SwitchMotor(false).Forget();
+    Steps(1);
+    EXPECT_EQ(emitting(), 0);
+}
+
+}  // namespace
+}  // namespace Ondrel::Game::Testing
