@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/framework/PlayerShortcut.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/tween/Tweens.h"
 #include "game/Guide.h"
+#include "game/ui/popups/LevelItem.h"
 #include "GameTestFixture.h"
 
 // Start-up, the controls, the signals and the level resets of the controller.
@@ -205,6 +207,40 @@ TEST_F(GameTest, SignalsChooseTheNextAttempt) {
     SignalBus::Emit("GameSelectLevel");
     EXPECT_EQ(game->gameState(), GameState::Wait);
     EXPECT_EQ(game->gameLevel(), nullptr);
+}
+
+TEST_F(GameTest, ALevelButtonPlaysItsLevelAndAnObjectWithoutOneIsIgnored) {
+    StartGame();
+    GameObject* button = scene.CreateGameObject("Level14");
+    button->AddComponent<UI::Popups::LevelItem>()->SetLevelName(14);
+    GameObject* stray = scene.CreateGameObject("Stray");
+    LogCapture log;
+    SignalBus::Emit("SelectLevel", stray);
+    SignalBus::Emit("SelectLevel", nullptr);
+    EXPECT_EQ(game->gameState(), GameState::Wait);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Stray"));
+
+    SignalBus::Emit("SelectLevel", button);
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+    EXPECT_EQ(game->currentLevel, 14);
+    EXPECT_EQ(game->levelNameText->text(), "Level:15");
+}
+
+TEST_F(GameTest, AStarPulsesTheCounterAndASecondOneRestartsThePulseWhereItIs) {
+    StartGame();
+    GameLevel* board = Play(0);
+    Transform* label = game->starCountText->transform();
+    board->OnGetStar.Invoke();
+    Frames(3, 0.02f);
+    const float midway = label->localScale().x;
+    EXPECT_GT(midway, 1.05f);
+    EXPECT_LT(midway, 1.2f);
+    board->OnGetStar.Invoke();
+    EXPECT_FLOAT_EQ(label->localScale().x, midway) << "stopped where it was, not completed";
+    EXPECT_EQ(game->starCountText->text(), std::to_string(board->StarAmount()));
+    Frames(20, 0.02f);
+    EXPECT_FALSE(Tweens::IsTweening(label));
+    EXPECT_NEAR(label->localScale().x, 1.0f, 1e-4f);
 }
 
 TEST_F(GameTest, ALevelThatFailsToLoadReturnsToTheStartScreenWithAToast) {
