@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <stdlib.h>
@@ -25,6 +27,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -39,6 +42,8 @@
 #include "game/ui/popups/PopupTypes.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
 #include "widgets/WidgetTypes.h"
+#include "widgets/popup/Popup.h"
+#include "widgets/popup/PopupManager.h"
 
 using namespace Engine;
 
@@ -78,6 +83,7 @@ protected:
     }
 
     void TearDown() override {
+        Ondrel::Widgets::Popup::PopupManager::Reset();
         Assets::UnloadAll();
         ProjectSettings::Reset();
         FrameworkSingletonBase::ResetAll();
@@ -256,6 +262,25 @@ TEST_F(GameSceneTest, TheControlsDriveTheGameAndTheScreens) {
     click("GameUI/Controls/MotorToggle/StopButton");
     EXPECT_TRUE(Get("GameUI/Controls/MotorToggle/GoButton")->activeSelf());
     EXPECT_FALSE(Get("GameUI/Controls/MotorToggle/StopButton")->activeSelf());
+}
+
+// The start screen's popups open on the scene's popup canvas, over everything else.
+TEST_F(GameSceneTest, TheStartScreenOpensItsPopupsOverTheScreens) {
+    using Ondrel::Widgets::Popup::PopupManager;
+    for (const char* button : {"StartUI/LevelButton", "StartUI/SettingButton"}) {
+        SCOPED_TRACE(button);
+        Get(button)->GetComponent<Button>()->Click();
+        for (int i = 0; i < 120 && PopupManager::OpenPopups().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            scene.RunFrames(1);
+        }
+        auto open = PopupManager::OpenPopups();
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0]->transform()->parent(), Get("PopupCanvas")->transform());
+        open[0]->Hide();
+        scene.Advance(1.0f);
+    }
+    EXPECT_GT(Get("PopupCanvas")->GetComponent<Canvas>()->sortOrder, Get("GuideUI")->GetComponent<Canvas>()->sortOrder);
 }
 
 TEST_F(GameSceneTest, TheGuideHasAHiddenHollowAndTextForEveryStep) {
