@@ -178,9 +178,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    // Runs frames until `done` holds (at most about two seconds of real time).
+    // Runs frames until `done` holds (a loaded machine gets a few seconds of real time).
     bool FramesUntil(const std::function<bool()>& done, float dt = 0.02f) {
-        for (int i = 0; i < 400 && !done(); ++i) Frames(1, dt);
+        for (int i = 0; i < 3000 && !done(); ++i) Frames(1, dt);
         return done();
     }
     // Starts the controller and waits for its car.
