@@ -17,9 +17,23 @@ namespace Ondrel::Game {
 
 using namespace Engine;
 
+namespace {
+
+// Active below the board: the board itself may still be turning active while it wakes, so its
+// descendants' hierarchy flags are not settled yet and each object's own flag is asked instead.
+bool ActiveBelow(const Component& c, const Transform* board) {
+    if (!c.enabled()) return false;
+    for (const Transform* t = c.transform(); t && t != board; t = t->parent())
+        if (!t->gameObject()->activeSelf()) return false;
+    return true;
+}
+
+}  // namespace
+
 void GameLevel::Awake() {
     _fingerUpListener = InputSystem::onFingerUp.Add([this](Finger& finger) { OnFingerUp(finger); }, this);
-    for (Star* star : gameObject()->GetComponentsInChildren<Star>()) {
+    for (Star* star : gameObject()->GetComponentsInChildren<Star>(true)) {
+        if (!ActiveBelow(*star, transform())) continue;
         _stars.emplace_back(star);
         star->OnGetStar.Add([this] { GetStar(); }, this);
     }

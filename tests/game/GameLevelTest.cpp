@@ -1,0 +1,283 @@
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "domain/AccountManager.h"
+#include "engine/framework/FrameworkSingleton.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/save/SaveStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/FloatObjectIcon.h"
+#include "game/GameLevel.h"
+#include "game/Star.h"
+#include "game/Tray.h"
+#include "tests/game/LevelPlayFixture.h"
+
+using namespace Engine;
+
+namespace Ondrel::Game::Testing {
+namespace {
+
+// A board over the pool with a tray container on a canvas, icon and board templates kept under
+// an inactive holder, a ground bank on the left and a player record with the tutorial done.
+class GameLevelTest : public LevelPlayFixture {
+protected:
+    void SetUp() override {
+        LevelPlayFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-level-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        SaveStore::SetDataDirectory(dataDir);
+        FrameworkSingletonBase::ResetAll();
+        Domain::AccountManager::Instance().Account().guide = false;
+
+        GameObject* canvas = scene.CreateGameObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<RectTransform>()->StretchToParent();
+        items = scene.CreateGameObject("Items", canvas->transform())->AddComponent<RectTransform>();
+        templates = scene.CreateGameObject("Templates", nullptr, false);
+        Block("Ground", {-8.0f, -1.0f, 0.0f}, {6.0f, 4.0f, 4.0f});  // top at y = 1, x -11..-5
+    }
+
+    void TearDown() override {
+        scene.Clear();
+        FrameworkSingletonBase::ResetAll();
+        SaveStore::CloseDefault();
+        std::filesystem::remove_all(dataDir);
+        LevelPlayFixture::TearDown();
+    }
+
+    FloatObjectIcon* IconTemplate(const char* name) {
+        FloatObject* piece = Board({0.0f, 8.0f, 0.0f}, templates->transform());
+        GameObject* go = scene.CreateGameObject(name, templates->transform());
+        go->AddComponent<RectTransform>()->sizeDelta = {120.0f, 120.0f};
+        auto* icon = go->AddComponent<FloatObjectIcon>();
+        icon->floatObjectTemplate = piece;
+        return icon;
+    }
+
+    // A board with `count` icons (and a tip per icon), its first frame run.
+    GameLevel* MakeLevel(int count, int32_t level = 3) {
+        GameObject* go = scene.CreateGameObject("GameLevel", nullptr, false);
+        auto* board = go->AddComponent<GameLevel>();
+        for (int i = 0; i < count; ++i) {
+            board->floatObjectIcons.emplace_back(IconTemplate("Icon"));
+            GameObject* tip = scene.CreateGameObject("Tip", go->transform());
+            tip->SetActive(false);
+            board->tips.emplace_back(tip);
+        }
+        go->SetActive(true);
+        board->itemsContent = items;
+        board->currentLevel = level;
+        board->bounds = {-20.0f, -5.0f, 40.0f, 15.0f};
+        board->OnCreateLastFloatObject.Add([this](bool last) { lastEvents.push_back(last); });
+        Steps(1);
+        return board;
+    }
+
+    InputSystem& Input() { return scene.System<InputSystem>(); }
+    void Down(int finger, glm::vec3 world) { Input().PointerDown(finger, ScreenOf(world)); }
+    void Move(int finger, glm::vec3 world) { Input().PointerMove(finger, ScreenOf(world)); }
+    void Up(int finger, glm::vec3 world) { Input().PointerUp(finger, ScreenOf(world)); }
+
+    // Presses icon i of the tray with finger 0 held at `world`, lets the physics test the spot,
+    // then lifts the finger there.
+    void Drop(GameLevel* board, size_t i, glm::vec3 world) {
+        Down(0, world);
+        Steps(1);
+        board->icons[i]->OnClick();
+        Steps(2);
+        Up(0, world);
+        Steps(1);
+    }
+
+    bool Visible(const ObjectRef<FloatObjectIcon>& icon) const { return icon && icon->gameObject()->activeSelf(); }
+
+    std::filesystem::path dataDir;
+    RectTransform* items = nullptr;
+    GameObject* templates = nullptr;
+    std::vector<bool> lastEvents;
+    const glm::vec3 free{2.0f, 0.5f, 0.0f};     // over the water
+    const glm::vec3 onBank{-8.0f, 1.0f, 0.0f};  // in the ground
+};
+
+TEST_F(GameLevelTest, IconsAreUsedInTrayOrderAndTheLastOneIsAnnounced) {
+    GameLevel* board = MakeLevel(2);
+    ASSERT_EQ(board->icons.size(), 2u);
+    ASSERT_EQ(items->transform()->childCount(), 2u);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(board->icons[i]->index, i);
+        EXPECT_EQ(board->icons[i]->transform()->parent(), items->transform());
+    }
+
+    // Out of turn: nothing happens.
+    Down(0, free);
+    Steps(1);
+    board->icons[1]->OnClick();
+    EXPECT_EQ(board->draggingFloatObject(), nullptr);
+    EXPECT_TRUE(Visible(board->icons[1]));
+    Up(0, free);
+    Steps(1);
+
+    Drop(board, 0, free);
+    EXPECT_FALSE(Visible(board->icons[0]));
+    ASSERT_EQ(board->dropFloatingObjects().size(), 1u);
+    FloatObject* first = board->dropFloatingObjects()[0].Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->transform()->parent(), board->transform());
+    EXPECT_FALSE(first->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_NEAR(first->transform()->position().x, free.x, 1e-3f);
+    EXPECT_EQ(board->currentFloatingObjectIndex(), 1);
+    EXPECT_TRUE(lastEvents.empty());
+
+    // The last object over the bank is refused, goes back to the tray and can be taken again.
+    Drop(board, 1, onBank);
+    EXPECT_EQ(lastEvents, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Visible(board->icons[1]));
+    EXPECT_EQ(board->currentFloatingObjectIndex(), 1);
+    EXPECT_EQ(board->draggingFloatObject(), nullptr);
+    ASSERT_EQ(board->dropFloatingObjects().size(), 2u);
+    EXPECT_FALSE(board->dropFloatingObjects()[1]);  // destroyed
+
+    Drop(board, 1, free + glm::vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(lastEvents, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(Visible(board->icons[1]));
+    EXPECT_EQ(board->currentFloatingObjectIndex(), 1);  // stays on the last one
+    board->ShowTip();
+    EXPECT_TRUE(board->tips[1]->activeSelf());
+    EXPECT_FALSE(board->tips[0]->activeSelf());
+
+    // A finger going up with nothing dragged changes nothing.
+    Down(0, free);
+    Steps(1);
+    Up(0, free);
+    Steps(1);
+    EXPECT_EQ(board->dropFloatingObjects().size(), 3u);
+}
+
+TEST_F(GameLevelTest, TheLastFingerInTheListDragsAndAnyFingerGoingUpEndsTheDrag) {
+    GameLevel* board = MakeLevel(2);
+    Down(0, {-2.0f, 3.0f, 0.0f});
+    Down(1, {4.0f, 2.0f, 0.0f});
+    Steps(1);
+    board->icons[0]->OnClick();
+    FloatObject* piece = board->draggingFloatObject();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NEAR(piece->transform()->position().x, 4.0f, 1e-3f);
+
+    Move(1, {5.0f, 2.5f, 0.0f});
+    Steps(2);
+    EXPECT_NEAR(piece->transform()->position().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(piece->transform()->position().y, 2.5f, 1e-3f);
+
+    // The first finger lifts while the second still moves the piece: placed where it is.
+    Up(0, {-2.0f, 3.0f, 0.0f});
+    Move(1, {7.0f, 2.0f, 0.0f});
+    Steps(1);
+    EXPECT_EQ(board->draggingFloatObject(), nullptr);
+    EXPECT_FALSE(piece->dragging());
+    EXPECT_EQ(board->currentFloatingObjectIndex(), 1);
+    EXPECT_NEAR(piece->transform()->position().x, 5.0f, 0.1f);
+}
+
+TEST_F(GameLevelTest, APieceMadeWithNoFingerDownIsRefusedByTheFirstFingerUp) {
+    GameLevel* board = MakeLevel(1);
+    board->icons[0]->OnClick();
+    FloatObject* piece = board->draggingFloatObject();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_FALSE(piece->dragging());
+    EXPECT_EQ(lastEvents, std::vector<bool>{true});
+    Down(0, free);
+    Up(0, free);  // down and up before any frame moved the piece
+    Steps(1);
+    EXPECT_EQ(lastEvents, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Visible(board->icons[0]));
+}
+
+TEST_F(GameLevelTest, ANewBoardEmptiesTheTrayAndTheOldOneLetsGoOfItsIcons) {
+    GameLevel* first = MakeLevel(2);
+    auto oldIcon = first->icons[0];
+    Object::Destroy(first->gameObject());
+    GameLevel* empty = MakeLevel(0);
+    EXPECT_TRUE(empty->icons.empty());
+    EXPECT_EQ(items->transform()->childCount(), 0u);
+    EXPECT_FALSE(oldIcon);
+
+    // A board destroyed while its icons still stand: pressing one reaches nobody.
+    GameLevel* second = MakeLevel(1);
+    FloatObjectIcon* icon = second->icons[0].Get();
+    Object::DestroyImmediate(second->gameObject());
+    icon->OnClick();
+    EXPECT_TRUE(icon->gameObject()->activeSelf());
+    EXPECT_TRUE(lastEvents.empty());
+}
+
+TEST_F(GameLevelTest, TwoBodiesEnteringAStarInOneStepCollectItOnce) {
+    GameObject* go = scene.CreateGameObject("GameLevel", nullptr, false);
+    auto* board = go->AddComponent<GameLevel>();
+    auto star = [&](glm::vec3 at, bool active) {
+        GameObject* s = scene.CreateGameObject("Star", go->transform());
+        s->transform()->SetPosition(at);
+        s->AddComponent<SphereCollider>()->isTrigger = true;
+        s->AddComponent<Star>()->getStarSound = Clip("star");
+        s->SetActive(active);
+        return s->GetComponent<Star>();
+    };
+    Star* hit = star({0.0f, 4.0f, 0.0f}, true);
+    star({6.0f, 4.0f, 0.0f}, true);
+    Star* hidden = star({-6.0f, 4.0f, 0.0f}, false);
+    go->SetActive(true);
+    board->itemsContent = items;
+    int raised = 0;
+    board->OnGetStar.Add([&] { ++raised; });
+    EXPECT_EQ(board->StarAmount(), 0);
+
+    for (float x : {-0.3f, 0.3f}) {
+        GameObject* ball = scene.CreateGameObject("Ball");
+        ball->transform()->SetPosition({x, 5.2f, 0.0f});
+        ball->AddComponent<SphereCollider>()->radius = 0.2f;
+        ball->AddComponent<Rigidbody>();
+    }
+    Steps(40);
+    EXPECT_EQ(board->StarAmount(), 1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(ObjectRef<Star>(hit));
+    EXPECT_EQ(Played("star").size(), 1u);
+
+    // A star that was inactive when the board was made does not count.
+    hidden->gameObject()->SetActive(true);
+    GameObject* ball = scene.CreateGameObject("Ball");
+    ball->transform()->SetPosition({-6.0f, 5.2f, 0.0f});
+    ball->AddComponent<SphereCollider>()->radius = 0.2f;
+    ball->AddComponent<Rigidbody>();
+    Steps(40);
+    EXPECT_EQ(board->StarAmount(), 1);
+    EXPECT_EQ(Played("star").size(), 2u);
+}
+
+TEST_F(GameLevelTest, StarsTurnThirtyDegreesASecondAndTraysKeepTheirWorldRotation) {
+    GameObject* parent = scene.CreateGameObject("Spinner");
+    GameObject* trayObject = scene.CreateGameObject("Tray", parent->transform());
+    trayObject->transform()->SetEulerAngles({0.0f, 0.0f, 15.0f});
+    trayObject->AddComponent<Tray>();
+    const glm::quat held = trayObject->transform()->rotation();
+    for (float fps : {30.0f, 60.0f}) {
+        SCOPED_TRACE(fps);
+        GameObject* s = scene.CreateGameObject("Star");
+        s->transform()->SetEulerAngles({0.0f, 0.0f, 90.0f});  // its own up points along -X
+        s->AddComponent<Star>();
+        const glm::quat start = s->transform()->rotation();
+        for (int i = 0; i < static_cast<int>(fps); ++i) {
+            parent->transform()->Rotate({0.0f, 7.0f, 3.0f});
+            scene.Tick(1.0f / fps);
+        }
+        const glm::quat expected = start * glm::angleAxis(glm::radians(30.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        EXPECT_NEAR(std::abs(glm::dot(s->transform()->rotation(), expected)), 1.0f, 1e-4f);
+        EXPECT_NEAR(std::abs(glm::dot(trayObject->transform()->rotation(), held)), 1.0f, 1e-5f);
+        Object::DestroyImmediate(s);
+    }
+}
+
+}  // namespace
+}  // namespace Ondrel::Game::Testing
