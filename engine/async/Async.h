@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +55,9 @@ private:
     bool _canceled = false;
 };
 
-// Hands work to a worker thread and resumes the awaiting task on the main thread with its result.
+// Hands work to a worker thread and resumes the awaiting task on the main thread, at the update
+// stage after the work is done. The wait is held by the scheduler like any other, so a scene
+// that closes first ends the task cleanly; the worker only ever touches the shared result.
 template <typename T>
 class ThreadPoolWait {
 public:
@@ -62,8 +65,10 @@ public:
     bool await_ready() const noexcept { return false; }
     template <detail::TaskPromise P>
     void await_suspend(std::coroutine_handle<P> h) {
-        detail::PromiseBase* promise = &h.promise();
-        std::thread([state = _state, promise] {
+        TaskScheduler::Current().Add(
+            {&h.promise(), WaitStage::Update, [state = _state] { return state->done.load(std::memory_order_acquire); }, {},
+             nullptr});
+        std::thread([state = _state] {
             try {
                 if constexpr (std::is_void_v<T>)
                     state->work();
@@ -72,7 +77,7 @@ public:
             } catch (...) {
                 state->error = std::current_exception();
             }
-            MainThread::Post([promise] { detail::Resume(*promise); });
+            state->done.store(true, std::memory_order_release);
         }).detach();
     }
     T await_resume() {
@@ -85,6 +90,7 @@ private:
         std::function<T()> work;
         std::conditional_t<std::is_void_v<T>, char, std::optional<T>> value{};
         std::exception_ptr error;
+        std::atomic<bool> done{false};
     };
     std::shared_ptr<State> _state;
 };
@@ -125,7 +131,7 @@ struct Async {
     static FrameWait<true> WaitWhile(std::function<bool()> predicate, CancellationToken token = {}) {
         return WaitUntil([p = std::move(predicate)] { return !p(); }, std::move(token));
     }
-    // Runs `work` on a worker thread; the task resumes on the main thread at a frame start.
+    // Runs `work` on a worker thread; the task resumes on the main thread, at the update stage.
     template <typename F>
     static auto RunOnThreadPool(F&& work) {
         using R = std::invoke_result_t<F>;
