@@ -14,6 +14,7 @@
 
 #include "domain/AccountManager.h"
 #include "domain/AdManager.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/TypeBuilder.h"
@@ -108,6 +109,7 @@ protected:
     }
 
     void TearDown() override {
+        SettleLoads();
         scene.Clear();
         Widgets::Popup::PopupManager::Reset();
         Engine::Assets::UnloadAll();
@@ -182,6 +184,20 @@ protected:
     bool FramesUntil(const std::function<bool()>& done, float dt = 0.02f) {
         for (int i = 0; i < 3000 && !done(); ++i) Frames(1, dt);
         return done();
+    }
+    // Lets loads still in flight (pre-fetches, popups) finish, so that none outlives the test's
+    // content and scene.
+    void SettleLoads() {
+        std::vector<std::string> keys{Game::CarKey(0), Widgets::Toast::Toast::TemplatePath};
+        for (int level = 0; level <= Game::LastLevel; ++level) keys.push_back(Game::LevelKey(level));
+        for (const char* popup : {"WinPopup", "FailPopup", "SettingPopup", "LevelSectionPopup"})
+            keys.push_back(fmt::format(fmt::runtime(Widgets::Popup::PopupManager::KeyPattern), popup));
+        auto busy = [&] {
+            for (const auto& key : keys)
+                if (Engine::AssetCache::Instance().IsInFlight(key)) return true;
+            return false;
+        };
+        for (int i = 0; i < 3000 && busy(); ++i) Frames(1, 0.02f);
     }
     // Starts the controller and waits for its car.
     Game* StartGame(const std::function<void(Game&)>& configure = {}) {
