@@ -107,7 +107,7 @@ Task<> Game::StartAsync() {
         } catch (const std::exception& e) {
             // Without a car no attempt can end: keep the player on the start screen and say so.
             Log::Error("Game: the car {} could not be loaded: {}", CarKey(0), e.what());
-            Toast(LoadFailed);
+            Toast(CarLoadFailed);
         }
         if (loaded) {
             _car = loaded;

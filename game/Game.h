@@ -45,6 +45,7 @@ public:
     static constexpr double WinPopupDelay = 1.5;
     static constexpr const char* AdsUnavailable = "Ads are temporarily unavailable";
     static constexpr const char* LoadFailed = "The level could not be loaded";
+    static constexpr const char* CarLoadFailed = "The car could not be loaded";
 
     Engine::ObjectRef<Engine::GameObject> startUI;
     Engine::ObjectRef<Engine::GameObject> gameUI;

@@ -57,6 +57,19 @@ TEST_F(GameTest, WithoutGroundBelowTheStartNoCarIsLoaded) {
     EXPECT_EQ(game->gameState(), GameState::Wait);
 }
 
+TEST_F(GameTest, ACarThatFailsToLoadIsReportedAndLeavesTheStartScreenUp) {
+    const auto empty = dataDir / "no-content";
+    std::filesystem::create_directories(empty);
+    AssetKeys::SetContentRoot(empty);
+    LogCapture log;
+    MakeGame();
+    ASSERT_TRUE(FramesUntil([&] { return log.Contains(LogLevel::Error, Game::CarKey(0)); }));
+    EXPECT_EQ(game->car(), nullptr);
+    EXPECT_TRUE(game->startUI->activeSelf());
+    EXPECT_EQ(game->gameState(), GameState::Wait);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Game: the car"));
+}
+
 TEST_F(GameTest, StartPicksTheLevelAfterTheLastPassedOneAndSetsThePlayScreenForIt) {
     struct Case {
         int passed;  // last passed level, -1 for none
