@@ -47,7 +47,7 @@ Task<> GameLevel::FirstActivation() {
     if (!Domain::AccountManager::Instance().Account().guide) co_return;
     Guide* guide = Guide::Instance();
     if (!guide) {
-        Log::Error("GameLevel '{}': the tutorial is pending but the scene has no guide", gameObject()->name());
+        Log::Warning("GameLevel '{}': the tutorial is pending but the scene has no guide", gameObject()->name());
         co_return;
     }
     if (icons.empty() || !icons.front()) {
