@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "app/ScriptRunner.h"
+#include "app/ServiceOverlay.h"
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/ProjectSettings.h"
@@ -27,6 +28,8 @@
 #include "game/LevelPlayTypes.h"
 #include "game/ui/popups/PopupTypes.h"
 #include "engine/save/SaveStore.h"
+#include "platform/LocalAdSdk.h"
+#include "platform/LocalStoreReview.h"
 #include "platform/Services.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
 #include "engine/ui/UiTypes.h"
@@ -171,9 +174,19 @@ bool KeepRunning(const Options& o, const Session& s, long frame) {
     return true;
 }
 
+// The outside services' own screens (banner, adverts, review dialog), drawn over the game.
+ServiceOverlay& Overlay() {
+    static ServiceOverlay overlay(dynamic_cast<Ondrel::Platform::LocalAdSdk*>(&Ondrel::Platform::Services::Ads()),
+                                  dynamic_cast<Ondrel::Platform::LocalStoreReview*>(&Ondrel::Platform::Services::StoreReview()));
+    return overlay;
+}
+
 void AttachRenderer(Scene& scene, bool everyFrame) {
     RenderSystem& render = scene.System<RenderSystem>();
-    render.SetUiSource(BuildUiDrawList);
+    render.SetUiSource([](Scene& s, UiDrawList& list) {
+        BuildUiDrawList(s, list);
+        Overlay().Append(list, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)});
+    });
     render.enabled = everyFrame;
 }
 
@@ -212,7 +225,11 @@ int RunWindowed(Scene& scene, const Options& o, Session& session) {
         std::cerr << "ondrel-game: " << e.what() << ". Run with --headless to play without a window.\n";
         return 1;
     }
-    window->events += [&scene](const SDL_Event& e) { scene.System<InputSystem>().HandleSdlEvent(e); };
+    window->events += [&scene](const SDL_Event& e) {
+        // An advert or dialog on screen takes the pointer; the game sees nothing of it.
+        if (Overlay().HandleEvent(e, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)})) return;
+        scene.System<InputSystem>().HandleSdlEvent(e);
+    };
     AttachRenderer(scene, true);
     session.Begin(scene, window.get());
     using Clock = std::chrono::steady_clock;
