@@ -137,15 +137,38 @@ TEST_F(GameTest, EveryResetGivesAFreshCopyAndReleasesTheOldOne) {
 
 TEST_F(GameTest, TwoResetsInFlightKeepOnlyTheNewestCopy) {
     StartGame();
-    Play(3);
-    const int held = Assets::ReferenceCount(Game::LevelKey(3));
+    LogCapture log;
+    // Level 4 has not been loaded yet, so both resets wait for the same load.
+    const std::string key = Game::LevelKey(4);
+    ASSERT_FALSE(Assets::IsLoaded(key));
+    game->currentLevel = 4;
     game->OnClickReset();
     game->OnClickReset();
+    EXPECT_EQ(game->gameLevel(), nullptr) << "still loading";
     ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
-    Frames(5);
+    Frames(2);
     EXPECT_EQ(BoardCount(scene), 1);
-    EXPECT_EQ(Assets::ReferenceCount(Game::LevelKey(3)), held);
-    EXPECT_EQ(game->gameState(), GameState::Running);
+    const int withBoard = Assets::ReferenceCount(key);
+    game->OnClickBack();
+    EXPECT_EQ(Assets::ReferenceCount(key), withBoard - 1) << "the kept copy held the only handle";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "no handle released twice";
+}
+
+TEST_F(GameTest, GoingHomeWhileALevelLoadsDropsTheCopyWhenItArrives) {
+    StartGame();
+    const std::string key = Game::LevelKey(8);
+    ASSERT_FALSE(Assets::IsLoaded(key));
+    game->currentLevel = 8;
+    SignalBus::Emit("GameRestart");
+    game->OnClickBack();
+    ASSERT_TRUE(AssetCache::Instance().IsInFlight(key));
+    ASSERT_TRUE(FramesUntil([&] { return !AssetCache::Instance().IsInFlight(key); }));
+    Frames(2);
+    EXPECT_EQ(game->gameState(), GameState::Wait);
+    EXPECT_EQ(game->gameLevel(), nullptr);
+    EXPECT_EQ(BoardCount(scene), 0);
+    EXPECT_TRUE(game->startUI->activeSelf());
+    EXPECT_FALSE(Assets::IsLoaded(key)) << "its handle was released";
 }
 
 TEST_F(GameTest, ResetAsksForAnInterstitialFromTheFifthLevelOn) {
