@@ -1,0 +1,120 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/assets/AssetKeys.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/HighlightEffect.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/vehicle/WheelController.h"
+#include "engine/water/WaterTypes.h"
+#include "game/Car.h"
+#include "game/FloatObjectIcon.h"
+#include "tests/game/LevelPlayFixture.h"
+
+using namespace Engine;
+
+namespace Ondrel::Game::Testing {
+namespace {
+
+// The game's own car and floating pieces, loaded from the repository's content.
+class LevelPlayContentTest : public LevelPlayFixture {
+protected:
+    void SetUp() override {
+        LevelPlayFixture::SetUp();
+        PhysicsTypes::Register();
+        RenderTypes::Register();
+        WaterTypes::Register();
+        UiTypes::Register();
+        const char* source = std::getenv("ONDREL_SOURCE_DIR");
+        AssetKeys::SetContentRoot(source ? source : ".");
+        Assets::UnloadAll();
+    }
+    void TearDown() override {
+        scene.Clear();
+        Assets::UnloadAll();
+        AssetKeys::SetContentRoot(".");
+        LevelPlayFixture::TearDown();
+    }
+};
+
+TEST_F(LevelPlayContentTest, TheCarLoadsWithFourWheelsAndTheirSmokeAndDrivesAlongX) {
+    Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});
+    AssetLoad<GameObject> load = Assets::Load("Assets/Ondrel/Prefabs/Cars/Car_0.prefab");
+    ASSERT_TRUE(load) << load.error;
+    auto* car = Instantiate(load.asset->GetComponent<Car>(), glm::vec3(-6.0f, 0.5f, 0.0f),
+                            Transform::FromEuler({0.0f, 90.0f, 0.0f}));
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->gameObject()->layer(), Layer("Car"));
+    ASSERT_EQ(car->wheels.size(), 4u);
+    ASSERT_EQ(car->smokeParticles.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(car->wheels[i]);
+        EXPECT_EQ(car->wheels[i]->gameObject()->layer(), Layer("Wheel"));
+        ASSERT_TRUE(car->smokeParticles[i]);
+        EXPECT_TRUE(car->smokeParticles[i]->transform()->IsChildOf(car->transform()));
+    }
+    ASSERT_NE(car->engineRunningSound, nullptr);
+    car->SetStartPosition(car->transform()->position());
+    Steps(30);
+    for (auto& w : car->wheels) EXPECT_TRUE(w->isGrounded());
+    const auto engine = Played("engine_loop");
+    ASSERT_FALSE(engine.empty());
+    EXPECT_EQ(engine[0].channel, AudioChannelKind::Ambient);
+
+    car->SwitchMotor(true).Forget();
+    Steps(150);
+    EXPECT_GT(car->transform()->position().x, -2.0f);
+    EXPECT_NEAR(car->transform()->position().z, 0.0f, 0.05f);
+    EXPECT_GT(car->transform()->up().y, 0.95f);
+}
+
+TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFloats) {
+    struct Case {
+        const char* icon;
+        FloatObject::ShapeType shape;
+    };
+    const Case cases[] = {{"BoardIcon", FloatObject::ShapeType::Cube},
+                          {"LongBoardIcon", FloatObject::ShapeType::Cube},
+                          {"BarrelIcon", FloatObject::ShapeType::Cylinder},
+                          {"BallIcon", FloatObject::ShapeType::Sphere}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        AssetLoad<GameObject> load = Assets::Load(std::string("Assets/Ondrel/Prefabs/FloatObjects/") + c.icon + ".prefab");
+        ASSERT_TRUE(load) << load.error;
+        auto* icon = load.asset->GetComponent<FloatObjectIcon>();
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(load.asset->GetComponent<Button>(), nullptr);
+        FloatObject* tmpl = icon->FloatObjectTemplate();
+        ASSERT_NE(tmpl, nullptr);
+        EXPECT_EQ(tmpl->shapeType, c.shape);
+        Collider* collider = tmpl->GetComponent<Collider>();
+        const bool fits = c.shape == FloatObject::ShapeType::Cube       ? dynamic_cast<BoxCollider*>(collider) != nullptr
+                          : c.shape == FloatObject::ShapeType::Cylinder ? dynamic_cast<CapsuleCollider*>(collider) != nullptr
+                                                                        : dynamic_cast<SphereCollider*>(collider) != nullptr;
+        EXPECT_TRUE(fits);
+        ASSERT_NE(tmpl->collisionSound, nullptr);
+        ASSERT_NE(tmpl->fallInWaterSound, nullptr);
+
+        // Dropped just above the water, it splashes in, settles at its half-deep draft and stays
+        // in the X-Y plane.
+        FloatObject* piece = Instantiate(tmpl, glm::vec3(0.0f, 0.45f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        ASSERT_NE(piece->errorEffect(), nullptr);
+        Steps(200);
+        EXPECT_TRUE(piece->inWater());
+        EXPECT_NEAR(piece->transform()->position().y, 0.0f, 0.08f);
+        EXPECT_NEAR(piece->transform()->position().z, 0.0f, 1e-3f);
+        EXPECT_FALSE(Played("splash").empty());
+        Object::DestroyImmediate(piece->gameObject());
+        audio->ClearRequests();
+    }
+}
+
+}  // namespace
+}  // namespace Ondrel::Game::Testing
