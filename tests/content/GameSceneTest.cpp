@@ -20,6 +20,7 @@
 #include "engine/framework/Actions.h"
 #include "engine/framework/FrameworkSingleton.h"
 #include "engine/framework/FrameworkTypes.h"
+#include "engine/framework/PlayerShortcut.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -209,31 +210,41 @@ TEST_F(GameSceneTest, TheDragAreaIsReachableAndClearOfTheControls) {
     }
 }
 
-TEST_F(GameSceneTest, TheViewsSwitchTheMainCameraAndTheDrivingViewSeesTheStart) {
+TEST_F(GameSceneTest, TheDrivingViewFollowsTheCarAndThePlacingViewComesBackExactly) {
     Camera* camera = Camera::main();
     ASSERT_TRUE(camera);
     const glm::vec3 placing = camera->transform()->position();
     const float size = camera->orthographicSize;
+    // The car is the player once it is loaded.
+    GameObject* car = scene.CreateGameObject("Car");
+    car->transform()->SetPosition(GameController()->carStartPosition);
+    PlayerShortcut::Set(car);
 
     RunActions("Camera3DActions");
     EXPECT_FALSE(camera->orthographic);
-    const glm::vec3 start = camera->WorldToViewportPoint(GameController()->carStartPosition);
+    const glm::vec3 start = camera->WorldToViewportPoint(car->transform()->position());
     EXPECT_GT(start.z, 0.0f);
     EXPECT_GT(start.x, 0.0f);
     EXPECT_LT(start.x, 1.0f);
     EXPECT_GT(start.y, 0.0f);
     EXPECT_LT(start.y, 1.0f);
+    const glm::vec3 before = camera->transform()->position();
+    car->transform()->SetPosition(car->transform()->position() + glm::vec3(6, 0, 0));
+    scene.Advance(2.0f);
+    EXPECT_NEAR(camera->transform()->position().x - before.x, 6.0f, 0.2f);
 
-    // Back to exactly the view the scene starts in, so every attempt is placed the same way.
+    // A reset straight after the motor started: the placing view wins, exactly as the scene
+    // starts, so every attempt is placed the same way.
+    Get("Camera3DActions")->GetComponent<Actions>()->Play();
     RunActions("Camera2DActions");
+    car->transform()->SetPosition(car->transform()->position() + glm::vec3(3, 0, 0));
+    scene.Advance(1.5f);
     EXPECT_TRUE(camera->orthographic);
     EXPECT_NEAR(glm::distance(camera->transform()->position(), placing), 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(camera->orthographicSize, size);
+    PlayerShortcut::Set(nullptr);
 }
 
-// The controls reach the controller, and the content does what the controller leaves to it: the
-// start control brings up the play screen in the placing view, the motor switch swaps GO and STOP
-// and the driving view comes with GO.
 TEST_F(GameSceneTest, TheControlsDriveTheGameAndTheScreens) {
     Ondrel::Game::Game* game = GameController();
     ASSERT_TRUE(game);
