@@ -7,9 +7,12 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/MaskHollow.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/RectTransform.h"
 #include "game/FloatObjectIcon.h"
 #include "game/GameLevel.h"
+#include "game/Guide.h"
 #include "game/Star.h"
 #include "game/Tray.h"
 #include "tests/game/LevelPlayFixture.h"
@@ -35,6 +38,7 @@ protected:
         GameObject* canvas = scene.CreateGameObject("Canvas");
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<RectTransform>()->StretchToParent();
+        canvasObject = canvas;
         items = scene.CreateGameObject("Items", canvas->transform())->AddComponent<RectTransform>();
         templates = scene.CreateGameObject("Templates", nullptr, false);
         Block("Ground", {-8.0f, -1.0f, 0.0f}, {6.0f, 4.0f, 4.0f});  // top at y = 1, x -11..-5
@@ -92,9 +96,31 @@ protected:
         Steps(1);
     }
 
+    // The tutorial overlay with three steps, each a hollow and a text under the mask.
+    Guide* MakeGuide() {
+        GameObject* mask = scene.CreateGameObject("Mask", canvasObject->transform());
+        mask->AddComponent<RectTransform>();
+        mask->SetActive(false);
+        GameObject* go = scene.CreateGameObject("Guide", nullptr, false);
+        auto* guide = go->AddComponent<Guide>();
+        guide->mask = mask;
+        for (int i = 0; i < 3; ++i) {
+            GameObject* hollow = scene.CreateGameObject("Hollow", mask->transform());
+            hollow->AddComponent<RectTransform>();
+            GameObject* text = scene.CreateGameObject("Text", mask->transform());
+            text->AddComponent<RectTransform>();
+            hollow->SetActive(false);
+            text->SetActive(false);
+            guide->interactables.push_back({hollow->AddComponent<MaskHollow>(), text->AddComponent<TextLabel>(), nullptr});
+        }
+        go->SetActive(true);
+        return guide;
+    }
+
     bool Visible(const ObjectRef<FloatObjectIcon>& icon) const { return icon && icon->gameObject()->activeSelf(); }
 
     std::filesystem::path dataDir;
+    GameObject* canvasObject = nullptr;
     RectTransform* items = nullptr;
     GameObject* templates = nullptr;
     std::vector<bool> lastEvents;
@@ -154,6 +180,36 @@ TEST_F(GameLevelTest, IconsAreUsedInTrayOrderAndTheLastOneIsAnnounced) {
     Up(0, free);
     Steps(1);
     EXPECT_EQ(board->dropFloatingObjects().size(), 3u);
+}
+
+TEST_F(GameLevelTest, OnTheFirstLevelThePendingTutorialWalksFromTheTrayToTheTipToThePlacedPiece) {
+    Domain::AccountManager::Instance().Account().guide = true;
+    Guide* guide = MakeGuide();
+    LogCapture log;
+    GameLevel* board = MakeLevel(2, 0);
+    ASSERT_EQ(guide->Step(), 0);
+    EXPECT_TRUE(log.Contains("ShowGuide: 0"));
+    EXPECT_TRUE(guide->mask->activeSelf());
+    EXPECT_EQ(guide->interactables[0].hollow->transform()->position(), board->icons[0]->transform()->position());
+
+    // Any icon ends step 0, even one whose turn has not come.
+    board->icons[1]->OnClick();
+    EXPECT_EQ(guide->Step(), 1);
+    EXPECT_EQ(board->draggingFloatObject(), nullptr);
+
+    Down(0, free);
+    Steps(1);
+    board->icons[0]->OnClick();
+    EXPECT_TRUE(board->tips[0]->activeSelf());
+    EXPECT_TRUE(log.Contains("ShowGuide: 1"));
+    EXPECT_TRUE(guide->mask->activeSelf());
+    Steps(2);
+    Up(0, free);
+    Steps(1);
+    EXPECT_EQ(guide->Step(), 2);  // the placement finished step 1
+    EXPECT_TRUE(log.Contains("ShowGuide: 2"));
+    EXPECT_FALSE(board->tips[0]->activeSelf());
+    EXPECT_EQ(board->currentFloatingObjectIndex(), 1);
 }
 
 TEST_F(GameLevelTest, TheLastFingerInTheListDragsAndAnyFingerGoingUpEndsTheDrag) {
