@@ -6,6 +6,7 @@
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/PrefabBuilder.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
@@ -102,6 +103,17 @@ Task<void> AssetCache::Join(const std::string& key) {
     TaskCompletionSource<void> done;
     _inFlight[key].push_back(done);
     return done.GetTask();
+}
+
+void AssetCache::AbandonFlight(const std::string& key) {
+    auto it = _inFlight.find(key);
+    if (it == _inFlight.end()) return;
+    auto waiters = std::move(it->second);
+    _inFlight.erase(it);
+    if (waiters.empty()) return;
+    MainThread::Post([waiters = std::move(waiters)]() mutable {
+        for (auto& w : waiters) w.TrySetCanceled();
+    });
 }
 
 void AssetCache::EndFlight(const std::string& key, std::exception_ptr error) {

@@ -8,6 +8,18 @@
 
 namespace Engine {
 
+namespace {
+// Ends a load's in-flight mark however its coroutine ends, also when a closing scene ends the
+// coroutine while it waits for the reader: the key must not stay "loading" for good.
+struct FlightMark {
+    std::string key;
+    bool ended = false;
+    ~FlightMark() {
+        if (!ended) AssetCache::Instance().AbandonFlight(key);
+    }
+};
+}  // namespace
+
 Task<AssetLoad<GameObject>> Assets::LoadTemplateAsync(std::string key) {
     AssetCache& cache = AssetCache::Instance();
     if (!cache.Find(key)) {
@@ -17,6 +29,7 @@ Task<AssetLoad<GameObject>> Assets::LoadTemplateAsync(std::string key) {
             co_await joined;
         } else {
             cache.BeginFlight(key);
+            FlightMark mark{key};
             std::exception_ptr error;
             try {
                 const std::filesystem::path root = AssetKeys::ContentRoot();
@@ -26,6 +39,7 @@ Task<AssetLoad<GameObject>> Assets::LoadTemplateAsync(std::string key) {
             } catch (...) {
                 error = std::current_exception();
             }
+            mark.ended = true;
             cache.EndFlight(key, error);
             if (error) std::rethrow_exception(error);
         }

@@ -164,5 +164,28 @@ TEST_F(AssetLoaderTest, KeysThatLeaveTheContentRootAreRefused) {
     fs::remove_all(base);
 }
 
+TEST_F(AssetLoaderTest, ALoadCutOffByAClosingSceneLeavesTheKeyLoadable) {
+    bool joinedHeard = false;
+    {
+        Scene closing;
+        closing.MakeActive();
+        Assets::LoadAssetAsync(LevelKey).Forget();
+        auto joiner = [&]() -> Task<> {
+            try {
+                auto t = Assets::LoadAssetAsync(LevelKey);
+                co_await t;
+            } catch (const OperationCanceledException&) {
+                joinedHeard = true;
+            }
+        };
+        joiner().Forget();
+    }  // closes with both loads waiting on the reader
+    scene.MakeActive();
+    Task<AssetLoad<GameObject>> again = Assets::LoadAssetAsync(LevelKey);
+    RunUntilDone(again);
+    EXPECT_NE(again.Result().asset, nullptr);
+    EXPECT_TRUE(joinedHeard);  // the one that joined the cut-off load heard why, at a frame start
+}
+
 }  // namespace
 }  // namespace AssetsTest
