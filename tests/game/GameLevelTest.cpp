@@ -280,7 +280,7 @@ TEST_F(GameLevelTest, TwoBodiesEnteringAStarInOneStepCollectItOnce) {
         s->SetActive(active);
         return s->GetComponent<Star>();
     };
-    Star* hit = star({0.0f, 4.0f, 0.0f}, true);
+    ObjectRef<Star> hit = star({0.0f, 4.0f, 0.0f}, true);
     star({6.0f, 4.0f, 0.0f}, true);
     Star* hidden = star({-6.0f, 4.0f, 0.0f}, false);
     go->SetActive(true);
@@ -298,7 +298,7 @@ TEST_F(GameLevelTest, TwoBodiesEnteringAStarInOneStepCollectItOnce) {
     Steps(40);
     EXPECT_EQ(board->StarAmount(), 1);
     EXPECT_EQ(raised, 1);
-    EXPECT_FALSE(ObjectRef<Star>(hit));
+    EXPECT_FALSE(hit);
     EXPECT_EQ(Played("star").size(), 1u);
 
     // A star that was inactive when the board was made does not count.
