@@ -195,6 +195,16 @@ TEST_F(CarTest, ResetHoldsTheCarOverTwoFrameEndsAndPutsItBackFacingAlongX) {
     EXPECT_NEAR(car->transform()->position().x, start.x, 0.05f);
 }
 
+TEST_F(CarTest, AResetOrSwitchInFlightEndsQuietlyWhenTheCarIsDestroyed) {
+    Car* car = MakeCar({0.0f, 3.0f, 0.0f});
+    Steps(1);
+    car->ResetCar().Forget();
+    car->SwitchMotor(true).Forget();
+    Object::Destroy(car->gameObject());
+    Steps(3);  // the waits resume after the car is gone
+    EXPECT_EQ(scene.FindByName("Car"), nullptr);
+}
+
 TEST_F(CarTest, SetStartPositionMakesTheCarDynamicAndKeepsItsTurnAndSpeed) {
     Car* car = MakeCar({0.0f, 5.0f, 0.0f}, false);
     car->rigidbody()->useGravity = false;
