@@ -3,7 +3,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/vehicle/WheelController.h"
-#include "game/Car.h"
 #include "tests/game/LevelPlayFixture.h"
 
 using namespace Engine;
@@ -13,30 +12,9 @@ namespace {
 
 class CarTest : public LevelPlayFixture {
 protected:
-    static constexpr float WheelRadius = 0.24f;
-
-    // A toy car facing +X whose wheels rest on y = groundTop, with a smoke effect per wheel.
     Car* MakeCar(glm::vec3 at, bool withWheels = true) {
-        GameObject* go = scene.CreateGameObject("Car", nullptr, false);
-        go->SetLayer(Layer("Car"));
-        go->transform()->SetPosition(at + glm::vec3(0.0f, WheelRadius + 0.1f, 0.0f));
-        go->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
-        go->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-        go->AddComponent<Rigidbody>()->mass = 6.0f;
-        std::vector<ObjectRef<ParticleSystem>> smoke;
-        if (withWheels)
-            for (float side : {-0.3f, 0.3f})
-                for (float end : {-0.3f, 0.3f}) {
-                    GameObject* w = scene.CreateGameObject("Wheel", go->transform());
-                    w->transform()->SetLocalPosition({side, -0.1f, end});
-                    w->AddComponent<WheelController>()->radius = WheelRadius;
-                    smoke.emplace_back(scene.CreateGameObject("Smoke")->AddComponent<ParticleSystem>());
-                }
-        Car* car = go->AddComponent<Car>();
-        car->engineRunningSound = Clip("engine_loop");
-        car->smokeParticles = smoke;
+        Car* car = ToyCar(at, withWheels);
         car->OnGameOver.Add([this](bool won) { results.push_back(won); });
-        go->SetActive(true);
         return car;
     }
 

@@ -212,6 +212,50 @@ TEST_F(GameLevelTest, OnTheFirstLevelThePendingTutorialWalksFromTheTrayToTheTipT
     EXPECT_EQ(board->currentFloatingObjectIndex(), 1);
 }
 
+TEST_F(GameLevelTest, ThreeBoardsLaidOnTheWaterCarryTheCarPastAStarToTheGoal) {
+    // Banks 10 cm above the water on both sides of a 5 m gap; the goal on the far bank.
+    Block("Ground", {-3.0f, -0.9f, 0.0f}, {6.0f, 2.0f, 4.0f});
+    Block("Ground", {8.6f, -0.9f, 0.0f}, {6.8f, 2.0f, 4.0f});
+    Block("Win", {8.0f, 1.0f, 0.0f}, {0.4f, 2.0f, 4.0f}, true);
+    GameObject* go = scene.CreateGameObject("GameLevel", nullptr, false);
+    auto* board = go->AddComponent<GameLevel>();
+    GameObject* star = scene.CreateGameObject("Star", go->transform());
+    star->transform()->SetPosition({2.6f, 0.45f, 0.0f});
+    star->AddComponent<SphereCollider>()->isTrigger = true;
+    star->AddComponent<Star>();
+    for (int i = 0; i < 3; ++i) {
+        FloatObjectIcon* icon = IconTemplate("Icon");
+        // Without their righting torque the boards tip like seesaws under the car and throw it off.
+        icon->FloatObjectTemplate()->angularDrag = 2.0f;
+        icon->FloatObjectTemplate()->torque = 8.0f;
+        board->floatObjectIcons.emplace_back(icon);
+    }
+    go->SetActive(true);
+    board->itemsContent = items;
+    board->bounds = {-10.0f, -2.0f, 20.0f, 8.0f};
+    Car* car = ToyCar({-1.0f, 0.1f, 0.0f});
+    std::vector<bool> ends;
+    car->OnGameOver.Add([&](bool won) { ends.push_back(won); });
+    Steps(25);
+
+    for (size_t i = 0; i < 3; ++i) {
+        Drop(board, i, {0.85f + 1.75f * static_cast<float>(i), 0.2f, 0.0f});  // dropped from just above
+        Steps(20);
+    }
+    ASSERT_EQ(board->dropFloatingObjects().size(), 3u);
+    for (auto& piece : board->dropFloatingObjects()) {
+        ASSERT_TRUE(piece);
+        EXPECT_TRUE(piece->inWater());
+    }
+    Steps(30);
+
+    car->SwitchMotor(true).Forget();
+    for (int i = 0; i < 500 && ends.empty(); ++i) Steps(1);
+    EXPECT_EQ(ends, std::vector<bool>{true});
+    EXPECT_EQ(board->StarAmount(), 1);
+    EXPECT_GT(car->transform()->position().x, 7.0f);
+}
+
 TEST_F(GameLevelTest, TheLastFingerInTheListDragsAndAnyFingerGoingUpEndsTheDrag) {
     GameLevel* board = MakeLevel(2);
     Down(0, {-2.0f, 3.0f, 0.0f});

@@ -17,9 +17,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/vehicle/WheelController.h"
 #include "engine/water/MassFromVolume.h"
 #include "engine/water/WaterObject.h"
 #include "engine/water/WaterSurface.h"
+#include "game/Car.h"
 #include "game/FloatObject.h"
 #include "game/LevelPlayTypes.h"
 
@@ -99,6 +102,31 @@ protected:
         fo->fallInWaterSound = Clip("splash");
         fo->collisionSound = Clip("knock");
         return fo;
+    }
+
+    // A toy car facing +X whose wheels rest on y = at.y, with a smoke effect per wheel.
+    Car* ToyCar(glm::vec3 at, bool withWheels = true) {
+        constexpr float wheelRadius = 0.24f;
+        Engine::GameObject* go = scene.CreateGameObject("Car", nullptr, false);
+        go->SetLayer(Layer("Car"));
+        go->transform()->SetPosition(at + glm::vec3(0.0f, wheelRadius + 0.1f, 0.0f));
+        go->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
+        go->AddComponent<Engine::BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
+        go->AddComponent<Engine::Rigidbody>()->mass = 6.0f;
+        std::vector<Engine::ObjectRef<Engine::ParticleSystem>> smoke;
+        if (withWheels)
+            for (float side : {-0.3f, 0.3f})
+                for (float end : {-0.3f, 0.3f}) {
+                    Engine::GameObject* w = scene.CreateGameObject("Wheel", go->transform());
+                    w->transform()->SetLocalPosition({side, -0.1f, end});
+                    w->AddComponent<Engine::WheelController>()->radius = wheelRadius;
+                    smoke.emplace_back(scene.CreateGameObject("Smoke")->AddComponent<Engine::ParticleSystem>());
+                }
+        Car* car = go->AddComponent<Car>();
+        car->engineRunningSound = Clip("engine_loop");
+        car->smokeParticles = smoke;
+        go->SetActive(true);
+        return car;
     }
 
     std::vector<Engine::AudioRequest> Played(const std::string& clip) const {
