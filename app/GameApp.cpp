@@ -19,21 +19,11 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/framework/AudioVolumeSaving.h"
-#include "engine/framework/FrameworkTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/vehicle/VehicleTypes.h"
-#include "engine/water/WaterTypes.h"
-#include "game/GameTypes.h"
-#include "game/LevelPlayTypes.h"
-#include "game/ui/popups/PopupTypes.h"
 #include "engine/save/SaveStore.h"
+#include "game/ContentTypes.h"
 #include "platform/LocalAdSdk.h"
 #include "platform/LocalStoreReview.h"
 #include "platform/Services.h"
-#include "scripts/instructions/InstructionUIChangeLabel.h"
-#include "engine/ui/UiTypes.h"
-#include "widgets/WidgetTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -69,19 +59,7 @@ bool PrepareDataDir(const std::string& dir) {
 #define ONDREL_DEFAULT_CONTENT_ROOT "."
 #endif
 
-void RegisterContentTypes() {
-    UiTypes::Register();
-    FrameworkTypes::Register();
-    PhysicsTypes::Register();
-    RenderTypes::Register();
-    WaterTypes::Register();
-    VehicleTypes::Register();
-    Ondrel::Scripts::Instructions::InstructionUIChangeLabel::Register();
-    Ondrel::Widgets::WidgetTypes::Register();
-    Ondrel::Game::UI::Popups::PopupTypes::Register();
-    Ondrel::Game::LevelPlayTypes::Register();
-    Ondrel::Game::GameTypes::Register();
-}
+void RegisterContentTypes() { Ondrel::Game::ContentTypes::RegisterAll(); }
 
 // Content root, project settings and the scene. False (with a message) when the content
 // cannot be used; a missing game scene is not an error while the game has none.

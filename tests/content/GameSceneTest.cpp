@@ -19,30 +19,20 @@
 #include "engine/core/Screen.h"
 #include "engine/framework/Actions.h"
 #include "engine/framework/FrameworkSingleton.h"
-#include "engine/framework/FrameworkTypes.h"
 #include "engine/framework/PlayerShortcut.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/vehicle/VehicleTypes.h"
-#include "engine/water/WaterTypes.h"
 #include "game/Game.h"
-#include "game/GameTypes.h"
+#include "game/ContentTypes.h"
 #include "game/Guide.h"
 #include "game/Interactable.h"
-#include "game/LevelPlayTypes.h"
-#include "game/ui/popups/PopupTypes.h"
-#include "scripts/instructions/InstructionUIChangeLabel.h"
-#include "widgets/WidgetTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupManager.h"
 
@@ -53,19 +43,7 @@ namespace {
 // The game's scene loaded from the repository into a headless scene, as the game starts it.
 class GameSceneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        UiTypes::Register();
-        FrameworkTypes::Register();
-        PhysicsTypes::Register();
-        RenderTypes::Register();
-        WaterTypes::Register();
-        VehicleTypes::Register();
-        Ondrel::Widgets::WidgetTypes::Register();
-        Ondrel::Game::UI::Popups::PopupTypes::Register();
-        Ondrel::Game::LevelPlayTypes::Register();
-        Ondrel::Game::GameTypes::Register();
-        Ondrel::Scripts::Instructions::InstructionUIChangeLabel::Register();
-    }
+    static void SetUpTestSuite() { Ondrel::Game::ContentTypes::RegisterAll(); }
 
     void SetUp() override {
         const char* source = std::getenv("ONDREL_SOURCE_DIR");
