@@ -1,6 +1,9 @@
 # Warnings for our own code only.
 add_library(ondrel_warnings INTERFACE)
-target_compile_options(ondrel_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(ondrel_warnings INTERFACE -Wall -Wextra -Werror
+  # g++ 12 at -O3 reports impossible overlaps in inlined std::string concatenation (a known
+  # false positive of -Wrestrict); it would fail Release builds of correct code.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 # ondrel_module(<target> DEPS <libs...>)
 # One static library from every .cpp in the calling folder; headers are included as
