@@ -13,7 +13,10 @@ void Button::RaiseClick() {
     InvokeAll(onClickCalls);
 }
 
-void Button::OnPointerDown(Finger&) { onPress.Invoke(); }
+void Button::OnPointerDown(Finger&) {
+    onPress.Invoke();
+    InvokeAll(onPressCalls);
+}
 
 void Button::OnPointerClick(Finger&) { RaiseClick(); }
 

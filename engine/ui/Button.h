@@ -15,6 +15,8 @@ public:
     std::vector<PersistentCall> onClickCalls;
     // As soon as a finger goes down on it (controls that start a drag listen to this).
     Event<> onPress;
+    // Calls set up in content, made when a finger goes down on it (a drag out of a tray).
+    std::vector<PersistentCall> onPressCalls;
 
     // A click from code (scripts): runs onClick when the button is interactable.
     void Click();

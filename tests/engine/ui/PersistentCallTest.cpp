@@ -10,6 +10,7 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Finger.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -79,6 +80,19 @@ TEST_F(PersistentCallTest, ControlsCallRegisteredMethodsWithFixedOrReportedValue
     controls->GetComponent<Toggle>()->SetIsOn(true);
     controls->GetComponent<Slider>()->SetValue(0.25f);
     EXPECT_EQ(*heard, (std::vector<std::string>{"start", "level 7", "car on", "volume 25"}));
+}
+
+TEST_F(PersistentCallTest, APressCallsAtOnceAndAClickOnlyOnRelease) {
+    GameObject* panel = Build(R"({"type": "Button", "fields": {
+        "onPressCalls": [{"target": {"ref": "game"}, "method": "Controls.OnClickStart"}],
+        "onClickCalls": [{"target": {"ref": "game"}, "method": "Controls.SetLevel", "argument": 2}]}})");
+    auto* button = panel->transform()->Find("Controls")->gameObject()->GetComponent<Button>();
+    auto* heard = &panel->transform()->Find("Game")->gameObject()->GetComponent<Controls>()->heard;
+    Finger finger;
+    button->OnPointerDown(finger);  // a drag out of the tray starts here and never releases on it
+    EXPECT_EQ(*heard, (std::vector<std::string>{"start"}));
+    button->OnPointerClick(finger);
+    EXPECT_EQ(*heard, (std::vector<std::string>{"start", "level 2"}));
 }
 
 TEST_F(PersistentCallTest, CopiesCallTheirOwnTargets) {
