@@ -1,5 +1,6 @@
 #include "game/ContentTypes.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/framework/FrameworkTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -17,6 +18,7 @@ namespace Ondrel::Game {
 void ContentTypes::RegisterAll() {
     // Lower layers first: later registrations refer to their kinds.
     Engine::UiTypes::Register();
+    Engine::AudioTypes::Register();
     Engine::FrameworkTypes::Register();
     Engine::PhysicsTypes::Register();
     Engine::RenderTypes::Register();

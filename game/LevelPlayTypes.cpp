@@ -4,6 +4,7 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/WheelController.h"
@@ -25,11 +26,7 @@ void LevelPlayTypes::Register() {
     if (done) return;
     done = true;
     VehicleTypes::Register();
-    // Sound fields name wav files by key; the popups may have registered the kind already.
-    if (!TypeRegistry::FindFieldType(std::type_index(typeid(std::shared_ptr<AudioClip>)))) {
-        static const SharedAssetType<AudioClip> sounds(
-            "sound", [](const std::string&, const std::filesystem::path& file) { return AudioClip::LoadWav(file.string()); });
-    }
+    AudioTypes::Register();
     EnumType<FloatObject::TorqueType>("TorqueType", {{"WorldUp", FloatObject::TorqueType::WorldUp},
                                                      {"WorldUpBidirectional", FloatObject::TorqueType::WorldUpBidirectional}});
     EnumType<FloatObject::ShapeType>("ShapeType", {{"Cylinder", FloatObject::ShapeType::Cylinder},

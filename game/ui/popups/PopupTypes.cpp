@@ -6,6 +6,7 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -22,20 +23,11 @@ namespace Ondrel::Game::UI::Popups {
 using namespace Engine;
 using Widgets::Popup::Popup;
 
-namespace {
-// Sound fields by key ("Assets/Ondrel/Sounds/click.wav"), unless another module gave them already.
-void RegisterSoundField() {
-    if (TypeRegistry::FindFieldType(std::type_index(typeid(std::shared_ptr<AudioClip>)))) return;
-    static const SharedAssetType<AudioClip> sounds(
-        "sound", [](const std::string&, const std::filesystem::path& file) { return AudioClip::LoadWav(file.string()); });
-}
-}  // namespace
-
 void PopupTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterSoundField();
+    AudioTypes::Register();
     ComponentType<WinPopup>("WinPopup")
         .Base<Popup>()
         .Field("stars", &WinPopup::stars)
