@@ -1,0 +1,299 @@
+#include "tools/levels/LevelReplay.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/AssetKeys.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/ProjectSettings.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Invoker.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/framework/ComponentCache.h"
+#include "engine/framework/FrameworkSingleton.h"
+#include "engine/framework/SaveManager.h"
+#include "engine/framework/SignalBus.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/save/SaveStore.h"
+#include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
+#include "game/Car.h"
+#include "game/ContentTypes.h"
+#include "game/FloatObject.h"
+#include "game/FloatObjectIcon.h"
+#include "game/Game.h"
+#include "game/GameLevel.h"
+#include "game/Guide.h"
+#include "game/Star.h"
+#include "platform/ServiceSettings.h"
+#include "platform/Services.h"
+#include "widgets/popup/PopupManager.h"
+#include "widgets/toast/Toast.h"
+
+namespace Ondrel::Tools {
+
+using namespace Engine;
+using Ondrel::Game::Game;
+using Ondrel::Game::GameLevel;
+using Ondrel::Game::FloatObjectIcon;
+
+namespace {
+
+// Steps of the game scene's tutorial.
+constexpr int32_t TutorialSteps = 4;
+
+// Everything the game keeps beyond one scene, set up from nothing for one attempt and put away
+// after it, so that no attempt sees what an earlier one left behind.
+class FreshEngine {
+public:
+    FreshEngine(const std::filesystem::path& contentRoot, bool verbose) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-levels-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data directory");
+        _dataDir = pattern;
+        Time::Reset();
+        Log::SetConsole(verbose);
+        Application::isHeadless = true;
+        SaveStore::SetDataDirectory(_dataDir);
+        SaveManager::Reset();
+        FrameworkSingletonBase::ResetAll();
+        Widgets::Popup::PopupManager::Reset();
+        SignalBus::Clear();
+        ComponentCache::Clear();
+        Invoker::Clear();
+        Assets::UnloadAll();
+        AssetKeys::SetContentRoot(std::filesystem::absolute(contentRoot));
+        Ondrel::Game::ContentTypes::RegisterAll();
+        ProjectSettings::Reset();
+        ProjectSettings::Load();
+        AudioManager::Start(std::make_unique<NullAudioBackend>());
+        Platform::Services::Reset();
+        Platform::Services::UseLocal(Platform::ServiceSettings{}, _dataDir);  // ads off
+        Screen::width = 1920;
+        Screen::height = 1080;
+    }
+
+    ~FreshEngine() {
+        Widgets::Popup::PopupManager::Reset();
+        Assets::UnloadAll();
+        SignalBus::Clear();
+        ComponentCache::Clear();
+        AudioManager::Shutdown();
+        FrameworkSingletonBase::ResetAll();
+        Platform::Services::Reset();
+        Invoker::Clear();
+        SaveManager::Reset();
+        SaveStore::CloseDefault();
+        ProjectSettings::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+
+    FreshEngine(const FreshEngine&) = delete;
+    FreshEngine& operator=(const FreshEngine&) = delete;
+
+private:
+    std::filesystem::path _dataDir;
+};
+
+// Drives the scene a frame at a time, like a phone would.
+class Player {
+public:
+    explicit Player(Scene& scene) : _scene(scene) {}
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) _scene.Tick(LevelReplay::Frame);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s / LevelReplay::Frame + 0.5)); }
+
+    // Frames until `done` holds; loads finish on a worker thread, so real time passes too.
+    template <typename F>
+    bool FramesUntil(F done, double realSeconds = 20.0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Lets loads still in flight finish so that none outlives the scene.
+    void SettleLoads() {
+        std::vector<std::string> keys{Game::CarKey(0), Widgets::Toast::Toast::TemplatePath};
+        for (int level = 0; level <= Game::LastLevel; ++level) keys.push_back(Game::LevelKey(level));
+        for (const char* popup : {"WinPopup", "FailPopup", "SettingPopup", "LevelSectionPopup"})
+            keys.push_back(fmt::format(fmt::runtime(Widgets::Popup::PopupManager::KeyPattern), popup));
+        FramesUntil(
+            [&] {
+                for (const auto& key : keys)
+                    if (AssetCache::Instance().IsInFlight(key)) return false;
+                return true;
+            },
+            10.0);
+    }
+
+    InputSystem& Input() { return _scene.System<InputSystem>(); }
+
+private:
+    Scene& _scene;
+};
+
+glm::vec2 Center(const RectTransform& rt) {
+    const glm::vec4 r = rt.screenRect();
+    return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+}
+
+// A player on a new record follows the tutorial: while its mask is up, they tap what the cut-out
+// frames (the tray icon, the tip button, the view button), as many steps as come up.
+void FollowGuide(Player& player) {
+    for (int step = 0; step < 8; ++step) {
+        Ondrel::Game::Guide* guide = Ondrel::Game::Guide::Instance();
+        GameObject* mask = guide ? guide->mask.Get() : nullptr;
+        if (!mask || !mask->activeInHierarchy()) return;
+        RectTransform* framed = nullptr;
+        for (MaskHollow* hollow : mask->GetComponentsInChildren<MaskHollow>())
+            if (auto* rt = hollow->GetComponent<RectTransform>()) framed = rt;
+        if (!framed) return;
+        const glm::vec2 at = Center(*framed);
+        player.Input().PointerDown(0, at);
+        player.Frames(2);
+        player.Input().PointerUp(0, at);
+        player.Frames(2);
+    }
+}
+
+// Presses the board's current tray icon, drags the new piece to `world` and lets go there.
+std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world) {
+    FloatObjectIcon* icon = i < board.icons.size() ? board.icons[i].Get() : nullptr;
+    if (!icon) return "the tray has no icon " + std::to_string(i);
+    if (!player.FramesUntil([&] { return icon->gameObject()->activeInHierarchy(); }, 5.0))
+        return "tray icon " + std::to_string(i) + " never showed";
+    auto* rt = icon->GetComponent<RectTransform>();
+    Camera* camera = Camera::main();
+    if (!rt || !camera) return "no tray icon rectangle or no main camera";
+    FollowGuide(player);
+    const glm::vec2 from = Center(*rt);
+    const glm::vec3 to3 = camera->WorldToScreenPoint(glm::vec3(world, 0.0f));
+    const glm::vec2 to(to3.x, to3.y);
+    InputSystem& input = player.Input();
+    input.PointerDown(0, from);
+    player.Frames(2);
+    if (!board.draggingFloatObject()) {
+        input.PointerUp(0, from);
+        player.Frames(1);
+        return "pressing tray icon " + std::to_string(i) + " made no piece";
+    }
+    constexpr int moveFrames = 12;
+    for (int f = 1; f <= moveFrames; ++f) {
+        input.PointerMove(0, from + (to - from) * (static_cast<float>(f) / moveFrames));
+        player.Frames(1);
+    }
+    player.Frames(3);  // the piece settles under the finger and tests its spot
+    input.PointerUp(0, to);
+    player.Frames(2);
+    const auto& dropped = board.dropFloatingObjects();
+    if (dropped.empty() || !dropped.back())
+        return "object " + std::to_string(i) + " was refused at (" + std::to_string(world.x) + ", " +
+               std::to_string(world.y) + ")";
+    return {};
+}
+
+}  // namespace
+
+ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::vec2>& offsets,
+                              const std::string& screenshot) const {
+    ReplayResult result;
+    FreshEngine engine(_contentRoot, _verbose);
+    std::unique_ptr<Window> window;
+    if (!screenshot.empty()) {
+        WindowOptions wo;
+        wo.offscreen = true;
+        wo.width = 1920;
+        wo.height = 1080;
+        window = Window::Open(wo);
+    }
+    Scene scene;
+    Player player(scene);
+    if (window) {
+        RenderSystem& render = scene.System<RenderSystem>();
+        render.SetUiSource([](Scene& s, UiDrawList& list) { BuildUiDrawList(s, list); });
+        render.enabled = false;
+    }
+    // The record of a player who reached this level by playing the ones before it: the first
+    // level teaches tutorial steps 0-2, the second step 3, and later levels have none pending.
+    if (solution.level > 0) {
+        const int32_t step = solution.level == 1 ? 3 : TutorialSteps;
+        SaveResult saved = SaveStore::Default().Save<int32_t>(Ondrel::Game::Guide::SAVE_KEY, step);
+        if (!saved) throw std::runtime_error("cannot write the player record: " + saved.error);
+    }
+    SceneLoader::Load(SceneLoader::GameSceneKey, scene);
+
+    auto finish = [&](std::string problem) {
+        result.problem = std::move(problem);
+        player.SettleLoads();
+        scene.Clear();
+        return result;
+    };
+
+    auto games = scene.FindObjectsOfType<Game>(true);
+    if (games.size() != 1) return finish("the game scene has " + std::to_string(games.size()) + " game controllers");
+    Game* game = games.front();
+    if (!player.FramesUntil([&] { return game->car() != nullptr; })) return finish("the car never loaded");
+    std::optional<bool> end;
+    game->car()->OnGameOver.Add([&end](bool won) {
+        if (!end) end = won;
+    });
+
+    game->currentLevel = solution.level;
+    SignalBus::Emit("GameRestart");
+    const bool ready = player.FramesUntil([&] {
+        GameLevel* board = game->gameLevel();
+        return board && !board->floatObjectIcons.empty() && board->icons.size() == board->floatObjectIcons.size();
+    });
+    if (!ready) return finish("the level never came into play with a full tray");
+    GameLevel* board = game->gameLevel();
+    result.starTotal = static_cast<int>(board->gameObject()->GetComponentsInChildren<Ondrel::Game::Star>(true).size());
+    if (solution.drops.size() != board->icons.size())
+        return finish("the solution has " + std::to_string(solution.drops.size()) + " drops for " +
+                      std::to_string(board->icons.size()) + " tray objects");
+    player.Frames(30);
+
+    for (size_t i = 0; i < solution.drops.size(); ++i) {
+        const glm::vec2 at = solution.drops[i] + (i < offsets.size() ? offsets[i] : glm::vec2(0.0f));
+        std::string problem = Drop(player, *board, i, at);
+        if (!problem.empty()) return finish(problem);
+        player.Seconds(0.5);
+    }
+    player.Seconds(solution.motorDelaySeconds);
+    if (window) {
+        scene.System<RenderSystem>().Render();
+        window->Screenshot(screenshot);
+    }
+    FollowGuide(player);
+    game->OnClickCar(true);
+    const int limit = static_cast<int>(solution.timeoutSeconds / Frame + 0.5);
+    for (int f = 0; f < limit && !end; ++f) player.Frames(1);
+    result.ended = end.has_value();
+    result.won = end.value_or(false);
+    if (GameLevel* live = game->gameLevel()) result.stars = live->StarAmount();
+    result.seconds = game->gameTime();
+    return finish({});
+}
+
+}  // namespace Ondrel::Tools

@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "tools/levels/Solution.h"
+
+namespace Ondrel::Tools {
+
+// How one replayed attempt ended.
+struct ReplayResult {
+    bool ended = false;  // the car reported the end of the attempt before the timeout
+    bool won = false;
+    int stars = 0;
+    int starTotal = 0;
+    float seconds = 0.0f;  // the game's own attempt timer
+    // Why the attempt could not be played as stored (empty when it was).
+    std::string problem;
+};
+
+// Plays one stored solution through the real game, headless, in an engine set up from nothing:
+// content types, project settings, the game scene, a new player record in a temporary data
+// directory and recording stand-ins for the outside services with ads off. Frames are 1/60 s.
+class LevelReplay {
+public:
+    static constexpr float Frame = 1.0f / 60.0f;
+
+    // `verbose` leaves the game's log on the console.
+    explicit LevelReplay(std::filesystem::path contentRoot, bool verbose = false)
+        : _contentRoot(std::move(contentRoot)), _verbose(verbose) {}
+
+    // `offsets` (metres, one per drop, may be empty) move the drop points. With `screenshot` set,
+    // the placing view after the last drop is saved there as a PNG.
+    ReplayResult Run(const Solution& solution, const std::vector<glm::vec2>& offsets = {},
+                     const std::string& screenshot = {}) const;
+
+private:
+    std::filesystem::path _contentRoot;
+    bool _verbose = false;
+};
+
+}  // namespace Ondrel::Tools

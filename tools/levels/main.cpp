@@ -1,0 +1,202 @@
+// ondrel-levels: replays the stored solution of every level through the real game, headless.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "tools/levels/LevelReplay.h"
+#include "tools/levels/Solution.h"
+
+#ifndef ONDREL_DEFAULT_CONTENT_ROOT
+#define ONDREL_DEFAULT_CONTENT_ROOT "."
+#endif
+
+namespace fs = std::filesystem;
+using Ondrel::Tools::LevelReplay;
+using Ondrel::Tools::ReplayResult;
+using Ondrel::Tools::Solution;
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--screenshot FILE] [--verbose]\n"
+    "  Replays each level's stored solution (every level with both a prefab and a solution, or just N)\n"
+    "  and prints win or loss, stars and time; exits non-zero when any level fails.\n"
+    "  --jitter CM --runs R  moves every drop point by up to CM centimetres in x and y, R times per\n"
+    "                        level; a level passes when at least 90% of its runs win.\n"
+    "  --screenshot FILE     saves the placing view after the last drop (one level only).\n"
+    "  --verbose             shows the game's log.\n";
+
+struct Options {
+    std::optional<int> level;
+    fs::path content = ONDREL_DEFAULT_CONTENT_ROOT;
+    double jitterCm = 0.0;
+    int runs = 1;
+    unsigned seed = 1;
+    std::string screenshot;
+    bool verbose = false;
+};
+
+bool ParseInt(const std::string& text, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<Options> Parse(int argc, char** argv, std::string& error) {
+    if (argc < 2 || std::string(argv[1]) != "check") {
+        error = argc < 2 ? "no command given" : "unknown command '" + std::string(argv[1]) + "'";
+        return std::nullopt;
+    }
+    Options o;
+    for (int i = 2; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = flag + " needs a value";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        int n = 0;
+        if (flag == "--level") {
+            if (!ParseInt(value, n) || n < 0 || n > Ondrel::Game::Game::LastLevel) {
+                error = "--level takes a level index 0 to " + std::to_string(Ondrel::Game::Game::LastLevel) + ", not '" + value + "'";
+                return std::nullopt;
+            }
+            o.level = n;
+        } else if (flag == "--content") {
+            o.content = value;
+        } else if (flag == "--jitter") {
+            try {
+                o.jitterCm = std::stod(value);
+            } catch (...) {
+                o.jitterCm = -1;
+            }
+            if (o.jitterCm < 0) {
+                error = "--jitter takes centimetres, not '" + value + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--runs") {
+            if (!ParseInt(value, n) || n < 1) {
+                error = "--runs takes a positive count, not '" + value + "'";
+                return std::nullopt;
+            }
+            o.runs = n;
+        } else if (flag == "--seed") {
+            if (!ParseInt(value, n) || n < 0) {
+                error = "--seed takes a non-negative number, not '" + value + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(n);
+        } else if (flag == "--screenshot") {
+            o.screenshot = value;
+        } else {
+            error = "unknown option '" + flag + "'";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && !o.level) {
+        error = "--screenshot needs --level";
+        return std::nullopt;
+    }
+    return o;
+}
+
+fs::path Under(const fs::path& root, const std::string& key) { return root / key; }
+
+std::string Describe(const ReplayResult& r) {
+    if (!r.problem.empty()) return "error, " + r.problem;
+    std::string text = r.ended ? (r.won ? "win" : "loss") : "no end (timed out)";
+    return text + ", " + std::to_string(r.stars) + "/" + std::to_string(r.starTotal) + " stars, " +
+           Ondrel::Game::Game::ConvertSecondsToTimeFormat(r.seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<Options> options = Parse(argc, argv, error);
+    if (!options) {
+        std::cerr << "ondrel-levels: " << error << "\n" << Usage;
+        return 2;
+    }
+    const Options& o = *options;
+    std::error_code ec;
+    if (!fs::is_directory(o.content, ec)) {
+        std::cerr << "ondrel-levels: the content directory '" << o.content.string() << "' does not exist\n";
+        return 2;
+    }
+
+    std::vector<int> levels;
+    for (int n = 0; n <= Ondrel::Game::Game::LastLevel; ++n) {
+        if (o.level && *o.level != n) continue;
+        const bool prefab = fs::exists(Under(o.content, Ondrel::Game::Game::LevelKey(n)));
+        const bool solution = fs::exists(Under(o.content, Solution::Key(n)));
+        if (prefab && solution) {
+            levels.push_back(n);
+        } else if (o.level) {
+            std::cerr << "ondrel-levels: level " << n << " has no " << (prefab ? "solution " + Solution::Key(n) : "prefab " + Ondrel::Game::Game::LevelKey(n)) << "\n";
+            return 1;
+        } else if (prefab != solution) {
+            std::cout << "level " << n << ": skipped, it has a " << (prefab ? "prefab but no solution" : "solution but no prefab") << "\n";
+        }
+    }
+
+    const LevelReplay replay(o.content, o.verbose);
+    std::mt19937 random(o.seed);
+    std::uniform_real_distribution<float> offset(-static_cast<float>(o.jitterCm) / 100.0f, static_cast<float>(o.jitterCm) / 100.0f);
+    int passed = 0, failed = 0;
+    for (int n : levels) {
+        Solution solution;
+        try {
+            solution = Solution::Load(Under(o.content, Solution::Key(n)));
+            if (solution.level != n)
+                throw std::runtime_error(Solution::Key(n) + ": /level: says " + std::to_string(solution.level) + ", the file is for level " + std::to_string(n));
+        } catch (const std::exception& e) {
+            std::cout << "level " << n << ": error, " << e.what() << std::endl;
+            ++failed;
+            continue;
+        }
+        const bool jitter = o.jitterCm > 0.0;
+        const int runs = jitter ? o.runs : 1;
+        int wins = 0;
+        for (int run = 0; run < runs; ++run) {
+            std::vector<glm::vec2> offsets;
+            if (jitter)
+                for (size_t i = 0; i < solution.drops.size(); ++i) offsets.emplace_back(offset(random), offset(random));
+            ReplayResult r;
+            try {
+                r = replay.Run(solution, offsets, o.screenshot);
+            } catch (const std::exception& e) {
+                r.problem = e.what();
+            }
+            const bool ok = r.problem.empty() && r.won && r.stars >= solution.expectStars;
+            if (jitter) {
+                if (r.problem.empty() && r.won) ++wins;
+                std::cout << "  level " << n << " run " << (run + 1) << ": " << Describe(r) << std::endl;
+            } else {
+                std::cout << "level " << n << ": " << Describe(r) << std::endl;
+                if (ok) ++wins;
+                else if (r.problem.empty() && r.won)
+                    std::cout << "  expected at least " << solution.expectStars << " stars" << std::endl;
+            }
+        }
+        const bool pass = jitter ? wins * 10 >= runs * 9 : wins == 1;
+        if (jitter)
+            std::cout << "level " << n << ": " << wins << "/" << runs << " runs won within " << o.jitterCm << " cm, "
+                      << (pass ? "pass" : "FAIL") << std::endl;
+        (pass ? passed : failed) += 1;
+    }
+    std::cout << passed << " passed, " << failed << " failed" << std::endl;
+    return failed == 0 ? 0 : 1;
+}
