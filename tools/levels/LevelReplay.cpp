@@ -160,8 +160,9 @@ glm::vec2 Center(const RectTransform& rt) {
 }
 
 // A player on a new record follows the tutorial: while its mask is up, they tap what the cut-out
-// frames (the tray icon, the tip button, the view button), as many steps as come up.
-void FollowGuide(Player& player) {
+// frames (the tip button, the view button), as many steps as come up. A cut-out over `next`, the
+// point they mean to press anyway, is followed by that press itself.
+void FollowGuide(Player& player, std::optional<glm::vec2> next = std::nullopt) {
     for (int step = 0; step < 8; ++step) {
         Ondrel::Game::Guide* guide = Ondrel::Game::Guide::Instance();
         GameObject* mask = guide ? guide->mask.Get() : nullptr;
@@ -169,7 +170,7 @@ void FollowGuide(Player& player) {
         RectTransform* framed = nullptr;
         for (MaskHollow* hollow : mask->GetComponentsInChildren<MaskHollow>())
             if (auto* rt = hollow->GetComponent<RectTransform>()) framed = rt;
-        if (!framed) return;
+        if (!framed || (next && RectTransform::Contains(framed->screenRect(), *next))) return;
         const glm::vec2 at = Center(*framed);
         player.Input().PointerDown(0, at);
         player.Frames(2);
@@ -187,8 +188,8 @@ std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world) {
     auto* rt = icon->GetComponent<RectTransform>();
     Camera* camera = Camera::main();
     if (!rt || !camera) return "no tray icon rectangle or no main camera";
-    FollowGuide(player);
     const glm::vec2 from = Center(*rt);
+    FollowGuide(player, from);
     const glm::vec3 to3 = camera->WorldToScreenPoint(glm::vec3(world, 0.0f));
     const glm::vec2 to(to3.x, to3.y);
     InputSystem& input = player.Input();
@@ -273,6 +274,10 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
         return finish("the solution has " + std::to_string(solution.drops.size()) + " drops for " +
                       std::to_string(board->icons.size()) + " tray objects");
     player.Frames(30);
+    if (window) {
+        scene.System<RenderSystem>().Render();
+        window->Screenshot(screenshot);
+    }
 
     for (size_t i = 0; i < solution.drops.size(); ++i) {
         const glm::vec2 at = solution.drops[i] + (i < offsets.size() ? offsets[i] : glm::vec2(0.0f));
@@ -281,14 +286,27 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
         player.Seconds(0.5);
     }
     player.Seconds(solution.motorDelaySeconds);
-    if (window) {
-        scene.System<RenderSystem>().Render();
-        window->Screenshot(screenshot);
-    }
     FollowGuide(player);
+    if (_verbose)
+        for (const auto& piece : board->dropFloatingObjects())
+            if (piece) {
+                const glm::vec3 p = piece->transform()->position();
+                Log::Info("ondrel-levels: {} at ({:.2f}, {:.2f}), {:.1f} degrees", piece->gameObject()->name(), p.x, p.y,
+                          piece->transform()->eulerAngles().z);
+            }
     game->OnClickCar(true);
     const int limit = static_cast<int>(solution.timeoutSeconds / Frame + 0.5);
-    for (int f = 0; f < limit && !end; ++f) player.Frames(1);
+    for (int f = 0; f < limit && !end; ++f) {
+        player.Frames(1);
+        if (_verbose && f % 15 == 0 && game->car()) {
+            const glm::vec3 p = game->car()->transform()->position();
+            Log::Info("ondrel-levels: car at ({:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, f * Frame);
+            for (const auto& piece : board->dropFloatingObjects())
+                if (piece)
+                    Log::Info("ondrel-levels:   {} at ({:.2f}, {:.2f})", piece->gameObject()->name(),
+                              piece->transform()->position().x, piece->transform()->position().y);
+        }
+    }
     result.ended = end.has_value();
     result.won = end.value_or(false);
     if (GameLevel* live = game->gameLevel()) result.stars = live->StarAmount();

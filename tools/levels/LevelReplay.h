@@ -32,7 +32,7 @@ public:
         : _contentRoot(std::move(contentRoot)), _verbose(verbose) {}
 
     // `offsets` (metres, one per drop, may be empty) move the drop points. With `screenshot` set,
-    // the placing view after the last drop is saved there as a PNG.
+    // the placing view as the level comes into play is saved there as a PNG.
     ReplayResult Run(const Solution& solution, const std::vector<glm::vec2>& offsets = {},
                      const std::string& screenshot = {}) const;
 

@@ -27,7 +27,7 @@ constexpr const char* Usage =
     "  and prints win or loss, stars and time; exits non-zero when any level fails.\n"
     "  --jitter CM --runs R  moves every drop point by up to CM centimetres in x and y, R times per\n"
     "                        level; a level passes when at least 90% of its runs win.\n"
-    "  --screenshot FILE     saves the placing view after the last drop (one level only).\n"
+    "  --screenshot FILE     saves the placing view as the level comes into play (one level only).\n"
     "  --verbose             shows the game's log.\n";
 
 struct Options {
