@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tools/levels/LevelReplay.h"
+#include "tools/levels/Solution.h"
+
+namespace Ondrel::Tools {
+namespace {
+
+TEST(SolutionTest, BadFilesNameTheFileAndThePlaceOfTheProblem) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"{\"level\": 0, \"drops\": [[1, 2]]", "/"},  // cut off
+        {"[1, 2]", "/"},
+        {"{\"drops\": [[1, 2]]}", "/level"},
+        {"{\"level\": 0}", "/drops"},
+        {"{\"level\": 0, \"drops\": [[1, 2], [3]]}", "/drops/1"},
+        {"{\"level\": 0, \"drops\": [[1, \"a\"]]}", "/drops/0"},
+        {"{\"level\": 0, \"drops\": [], \"timeoutSeconds\": 0}", "/timeoutSeconds"},
+        {"{\"level\": 0, \"drops\": [], \"motorDelaySeconds\": \"1\"}", "/motorDelaySeconds"},
+        {"{\"level\": 0, \"drops\": [], \"expectStars\": 4}", "/expectStars"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Solution::Parse(c.text, "Sol.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("Sol.json: " + std::string(c.where) + ":", 0), 0u) << message;
+        }
+    }
+    const Solution s = Solution::Parse("{\"level\": 3, \"drops\": [[-1.5, 0.25]]}", "Sol.json");
+    EXPECT_EQ(s.level, 3);
+    ASSERT_EQ(s.drops.size(), 1u);
+    EXPECT_FLOAT_EQ(s.drops[0].y, 0.25f);
+    EXPECT_DOUBLE_EQ(s.motorDelaySeconds, 1.0);
+    EXPECT_DOUBLE_EQ(s.timeoutSeconds, 30.0);
+    EXPECT_EQ(s.expectStars, 0);
+}
+
+// The first level of the real content (one long board over one gap), played with good and bad
+// solutions: the checker must tell them apart, and a replay must come out the same every time.
+TEST(LevelReplayTest, TellsWinsFromLossesAndRefusedOrMissingDropsAndRepeatsExactly) {
+    const LevelReplay replay(std::getenv("ONDREL_SOURCE_DIR"));
+    Solution good;
+    good.level = 0;
+    good.drops = {{-5.6f, 0.6f}};
+    const ReplayResult first = replay.Run(good);
+    ASSERT_TRUE(first.problem.empty()) << first.problem;
+    EXPECT_TRUE(first.ended);
+    EXPECT_TRUE(first.won);
+    EXPECT_EQ(first.starTotal, 3);
+    EXPECT_GE(first.stars, 1);
+    const ReplayResult again = replay.Run(good);
+    EXPECT_EQ(again.won, first.won);
+    EXPECT_EQ(again.stars, first.stars);
+    EXPECT_FLOAT_EQ(again.seconds, first.seconds);
+
+    // The board laid on the far bank leaves the gap open: the car drops into the water.
+    Solution wrongPlace = good;
+    wrongPlace.drops = {{1.5f, 0.6f}};
+    const ReplayResult fell = replay.Run(wrongPlace);
+    EXPECT_TRUE(fell.problem.empty()) << fell.problem;
+    EXPECT_TRUE(fell.ended);
+    EXPECT_FALSE(fell.won);
+
+    struct Case {
+        std::vector<glm::vec2> drops;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{{1.5f, -0.5f}}, "was refused"},           // inside the far bank
+        {{{-5.6f, 0.6f}, {0.0f, 2.0f}}, "2 drops for 1"},
+        {{}, "0 drops for 1"},
+    };
+    for (const Case& c : cases) {
+        Solution bad = good;
+        bad.drops = c.drops;
+        const ReplayResult r = replay.Run(bad);
+        EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+        EXPECT_FALSE(r.won);
+    }
+}
+
+}  // namespace
+}  // namespace Ondrel::Tools
