@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/async/Async.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -39,6 +40,8 @@ const std::map<std::string, StepShape>& Shapes() {
         {"print", {{"path"}, {}}},
         {"screenshot", {{"file"}, {}}},
         {"say", {{"text"}, {}}},
+        {"pause", {{}, {}}},
+        {"resume", {{}, {}}},
     };
     return shapes;
 }
@@ -299,6 +302,12 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         // Let the frame that shows the state so far be drawn first.
         co_await Frames(1);
         if (!_hooks.screenshot(a["file"].get<std::string>())) co_return "could not save the screenshot";
+        co_return "";
+    }
+    if (k == "pause" || k == "resume") {
+        // As when the app loses or regains the foreground.
+        Application::SetPaused(k == "pause");
+        co_await Frames(1);
         co_return "";
     }
     if (k == "say") {

@@ -215,7 +215,7 @@ void Game::BackHome() {
     SetActive(startUI, true);
     SetActive(gameUI, false);
     DiscardLevel();
-    if (_car) _car->ResetCar().Forget();
+    if (_car) _carReset = _car->ResetCar();
     AdManager::Instance().HideBanner();
 }
 
@@ -314,7 +314,7 @@ Task<> Game::ResetLevel() {
         const glm::vec3 hi = max->position();
         board->bounds = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
-    if (_car) _car->ResetCar().Forget();
+    if (_car) _carReset = _car->ResetCar();
     SetText(starCountText, std::to_string(board->StarAmount()));
     SetActive(handTip, true);
     if (Scene* scene = gameObject() ? &gameObject()->scene() : Scene::Active())
@@ -383,6 +383,7 @@ void Game::OnGameOver(bool win) { GameOverAsync(win).Forget(); }
 
 Task<> Game::GameOverAsync(bool win) {
     if (_gameState != GameState::Running) co_return;
+    if (carResetting()) co_return;
     _gameState = GameState::Over;
     if (win) {
         AnalyticsManager::Instance().SendEvent(AnalyticsNames::LevelEnd, AnalyticsNames::Level,

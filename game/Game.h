@@ -68,6 +68,8 @@ public:
     int32_t currentLevel = 0;
     std::vector<Engine::ObjectRef<Engine::ParticleSystem>> winEffects;
 
+    // The car is still being moved back to its start after a reset or a return home.
+    bool carResetting() const { return _carReset.IsValid() && !_carReset.IsCompleted(); }
     GameState gameState() const { return _gameState; }
     float gameTime() const { return _gameTime; }
     GameLevel* gameLevel() const { return _gameLevel.Get(); }
@@ -129,6 +131,10 @@ private:
 
     Engine::ObjectRef<GameLevel> _gameLevel;
     Engine::ObjectRef<Car> _car;
+    // The car's latest move back to its start. Until it is done the car may still stand where the
+    // last attempt left it, inside the new level's goal or on its hazards: what it reports then
+    // belongs to no attempt.
+    Engine::Task<> _carReset;
     GameState _gameState = GameState::Wait;
     float _gameTime = 0.0f;
     Engine::AssetHandle _levelHandle;

@@ -210,6 +210,8 @@ protected:
         game->currentLevel = level;
         Engine::SignalBus::Emit("GameRestart");
         EXPECT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; })) << "level " << level << " did not load";
+        // Reports of the car mean nothing until it stands at its start again.
+        EXPECT_TRUE(FramesUntil([&] { return !game->carResetting(); })) << "the car never got back to its start";
         return game->gameLevel();
     }
     std::vector<std::string> OpenPopupNames() const {

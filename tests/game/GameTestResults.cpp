@@ -116,5 +116,22 @@ TEST_F(GameTest, TheTenthFifteenthAndTwentiethLevelsAskForAReview) {
     EXPECT_EQ(SaveStore::Default().Load<int32_t>(Game::REVIEW).ValueOr(0), 4);
 }
 
+// The car still stands where the last attempt left it, maybe inside the new level's goal, until
+// its reset is done: what it reports meanwhile ends no attempt.
+TEST_F(GameTest, ReportsOfTheCarDuringItsResetAreIgnored) {
+    StartGame();
+    game->currentLevel = 2;
+    Engine::SignalBus::Emit("GameRestart");
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
+    ASSERT_TRUE(game->carResetting());
+    game->car()->OnGameOver.Invoke(true);
+    FramesUntil([&] { return false; }, 0.2f);
+    EXPECT_EQ(game->gameState(), GameState::Running);
+    EXPECT_TRUE(OpenPopupNames().empty());
+    ASSERT_TRUE(FramesUntil([&] { return !game->carResetting(); }));
+    game->car()->OnGameOver.Invoke(true);
+    EXPECT_EQ(game->gameState(), GameState::Over);
+}
+
 }  // namespace
 }  // namespace Ondrel::Game::Testing
