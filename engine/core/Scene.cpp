@@ -14,7 +14,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-    for (auto& [type, sys] : _systems) sys->OnSceneClosing();
+    ForEachSystem([](SceneSystem& sys) { sys.OnSceneClosing(); });
     Clear();
     // Systems go last, newest first: objects may still use them while being destroyed.
     while (!_systems.empty()) _systems.pop_back();
@@ -137,7 +137,7 @@ void Scene::RunFixedStep(float dt) {
     Time::deltaTime = dt;
     Time::inFixedTimeStep = true;
     ForEachLive([](Component* c) { c->FixedUpdate(); });
-    for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnFixedStep(dt); });
+    ForEachSystem([&](SceneSystem& sys) { sys.OnFixedStep(dt); });
     Time::fixedTime += dt;
     Time::inFixedTimeStep = false;
     Time::deltaTime = frameDelta;
@@ -154,7 +154,7 @@ void Scene::Tick(float dt) {
     Time::time += Time::deltaTime;
 
     MainThread::Drain();
-    for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnFrameBegin(); });
+    ForEachSystem([&](SceneSystem& sys) { sys.OnFrameBegin(); });
     RunStartQueue();
 
     _fixedAccumulator += Time::deltaTime;
@@ -170,11 +170,11 @@ void Scene::Tick(float dt) {
 
     ForEachLive([](Component* c) { c->Update(); });
     Invoker::Advance(Time::deltaTime);
-    for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnUpdateStage(); });
-    for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnTweenStage(); });
+    ForEachSystem([&](SceneSystem& sys) { sys.OnUpdateStage(); });
+    ForEachSystem([&](SceneSystem& sys) { sys.OnTweenStage(); });
     ForEachLive([](Component* c) { c->LateUpdate(); });
-    for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnRender(); });
-    for (auto& [type, sys] : _systems) SafeCall([&] { sys->OnEndOfFrame(); });
+    ForEachSystem([&](SceneSystem& sys) { sys.OnRender(); });
+    ForEachSystem([&](SceneSystem& sys) { sys.OnEndOfFrame(); });
     ProcessDestroyQueue();
     Compact();
     if (previous && previous != this) _active = previous;

@@ -108,6 +108,16 @@ private:
     void Compact();
     template <typename F>
     void ForEachLive(F&& f);
+    // Runs a stage hook of every system by index: a hook may create a system (System<T>()), which
+    // grows the list; the new one takes part from the next stage on.
+    template <typename F>
+    void ForEachSystem(F&& f) {
+        const size_t count = _systems.size();
+        for (size_t i = 0; i < count; ++i) {
+            SceneSystem* sys = _systems[i].second.get();
+            SafeCall([&] { f(*sys); });
+        }
+    }
 
     static inline Scene* _active = nullptr;
     std::vector<Transform*> _roots;
