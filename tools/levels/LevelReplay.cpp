@@ -311,6 +311,7 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     result.won = end.value_or(false);
     if (GameLevel* live = game->gameLevel()) result.stars = live->StarAmount();
     result.seconds = game->gameTime();
+    if (_verbose) Log::Info("ondrel-levels: the attempt timer reads {} s", result.seconds);
     return finish({});
 }
 
