@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <set>
@@ -246,6 +247,12 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
     if (k == "waitUntil") {
         const double timeout = a.value("timeout", 10.0);
         const double start = Time::unscaledTime;
+        // Loads finish in real time while a headless run makes frames as fast as it can: the
+        // wait runs out only when both the game's and the wall clock's time are up.
+        const auto wallStart = std::chrono::steady_clock::now();
+        auto wallSeconds = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        };
         auto met = [&]() -> bool {
             if (a.contains("log")) return _log->Contains(a["log"].get<std::string>());
             const bool wantActive = a.contains("active");
@@ -254,7 +261,8 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
             return wantActive ? active : !active;
         };
         while (!met()) {
-            if (Time::unscaledTime - start > timeout) co_return "timed out after " + std::to_string(timeout) + " s";
+            if (Time::unscaledTime - start > timeout && wallSeconds() > timeout)
+                co_return "timed out after " + std::to_string(timeout) + " s";
             co_await Async::NextFrame();
         }
         co_return "";
