@@ -36,7 +36,7 @@ const std::map<std::string, StepShape>& Shapes() {
         {"fingerMove", {{}, {"finger", "screen", "world", "frames"}}},
         {"fingerUp", {{}, {"finger"}}},
         {"wait", {{}, {"frames", "seconds"}}},
-        {"waitUntil", {{}, {"active", "inactive", "log", "timeout"}}},
+        {"waitUntil", {{}, {"active", "inactive", "log", "text", "equals", "timeout"}}},
         {"assert", {{}, {"active", "inactive", "text", "equals", "position", "min", "max", "log"}}},
         {"print", {{"path"}, {}}},
         {"screenshot", {{"file"}, {}}},
@@ -83,8 +83,10 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
         return where + " (" + kind + "): give exactly one of \"screen\" or \"world\"";
     if (kind == "wait" && s.contains("frames") == s.contains("seconds"))
         return where + " (wait): give exactly one of \"frames\" or \"seconds\"";
-    if (kind == "waitUntil" && (s.contains("active") + s.contains("inactive") + s.contains("log")) != 1)
-        return where + " (waitUntil): give exactly one of \"active\", \"inactive\" or \"log\"";
+    if (kind == "waitUntil" && (s.contains("active") + s.contains("inactive") + s.contains("log") + s.contains("text")) != 1)
+        return where + " (waitUntil): give exactly one of \"active\", \"inactive\", \"log\" or \"text\"";
+    if (kind == "waitUntil" && s.contains("text") != s.contains("equals"))
+        return where + " (waitUntil): \"text\" goes with \"equals\"";
     if (kind == "assert") {
         const int n = s.contains("active") + s.contains("inactive") + s.contains("text") + s.contains("position") +
                       s.contains("log");
@@ -255,6 +257,11 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         };
         auto met = [&]() -> bool {
             if (a.contains("log")) return _log->Contains(a["log"].get<std::string>());
+            if (a.contains("text")) {
+                GameObject* go = Resolve(a["text"].get<std::string>());
+                auto* label = go ? go->GetComponent<Text>() : nullptr;
+                return label && label->text() == a["equals"].get<std::string>();
+            }
             const bool wantActive = a.contains("active");
             GameObject* go = Resolve(a[wantActive ? "active" : "inactive"].get<std::string>());
             const bool active = go && go->activeInHierarchy();
