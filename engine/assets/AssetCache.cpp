@@ -6,7 +6,6 @@
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/PrefabBuilder.h"
 #include "engine/assets/ReadContext.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
@@ -110,10 +109,9 @@ void AssetCache::AbandonFlight(const std::string& key) {
     if (it == _inFlight.end()) return;
     auto waiters = std::move(it->second);
     _inFlight.erase(it);
-    if (waiters.empty()) return;
-    MainThread::Post([waiters = std::move(waiters)]() mutable {
-        for (auto& w : waiters) w.TrySetCanceled();
-    });
+    // Only a closing scene cuts a load off: whoever joined it waits in that scene too and ends
+    // with it, without running any more of its code.
+    for (auto& w : waiters) w.Abandon();
 }
 
 void AssetCache::EndFlight(const std::string& key, std::exception_ptr error) {

@@ -38,8 +38,8 @@ public:
     // Loads in flight: a second load of the same key waits for the first.
     bool IsInFlight(const std::string& key) const { return _inFlight.count(key) != 0; }
     void BeginFlight(const std::string& key) { _inFlight[key]; }
-    // The load was cut off: the key is free to load again; those who joined it hear of the
-    // cancellation at the next frame start (never from inside the teardown that cut it off).
+    // The load was cut off by a closing scene: the key is free to load again, and the tasks
+    // that joined it end as well.
     void AbandonFlight(const std::string& key);
     Task<void> Join(const std::string& key);
     void EndFlight(const std::string& key, std::exception_ptr error);

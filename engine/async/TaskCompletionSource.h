@@ -50,6 +50,14 @@ public:
         return true;
     }
     bool TrySetCanceled() { return TrySetException(std::make_exception_ptr(OperationCanceledException{})); }
+    // Ends the waiting task and those awaiting it without running any more of them (their
+    // scene is closing). The source counts as completed.
+    void Abandon() {
+        if (_state->done) return;
+        _state->done = true;
+        _state->error = std::make_exception_ptr(OperationCanceledException{});
+        if (auto* w = std::exchange(_state->waiter, nullptr)) detail::Abandon(*w, false);
+    }
 
 private:
     struct Awaiter {

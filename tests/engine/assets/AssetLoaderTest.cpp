@@ -165,18 +165,15 @@ TEST_F(AssetLoaderTest, KeysThatLeaveTheContentRootAreRefused) {
 }
 
 TEST_F(AssetLoaderTest, ALoadCutOffByAClosingSceneLeavesTheKeyLoadable) {
-    bool joinedHeard = false;
+    bool joinedRanOn = false;
     {
         Scene closing;
         closing.MakeActive();
         Assets::LoadAssetAsync(LevelKey).Forget();
         auto joiner = [&]() -> Task<> {
-            try {
-                auto t = Assets::LoadAssetAsync(LevelKey);
-                co_await t;
-            } catch (const OperationCanceledException&) {
-                joinedHeard = true;
-            }
+            auto t = Assets::LoadAssetAsync(LevelKey);
+            co_await t;
+            joinedRanOn = true;
         };
         joiner().Forget();
     }  // closes with both loads waiting on the reader
@@ -184,7 +181,7 @@ TEST_F(AssetLoaderTest, ALoadCutOffByAClosingSceneLeavesTheKeyLoadable) {
     Task<AssetLoad<GameObject>> again = Assets::LoadAssetAsync(LevelKey);
     RunUntilDone(again);
     EXPECT_NE(again.Result().asset, nullptr);
-    EXPECT_TRUE(joinedHeard);  // the one that joined the cut-off load heard why, at a frame start
+    EXPECT_FALSE(joinedRanOn);  // the one that joined ended with its scene (LeakSanitizer checks it was freed)
 }
 
 }  // namespace
