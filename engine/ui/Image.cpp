@@ -13,6 +13,7 @@
 
 #include "engine/ui/UiDrawContext.h"
 #include "engine/ui/UiImageId.h"
+#include "engine/ui/SurfacePixels.h"
 
 namespace Engine {
 
@@ -22,20 +23,7 @@ std::shared_ptr<const UiImage> Image::LoadImageFile(const std::string& path) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) throw std::runtime_error("image '" + path + "': cannot convert to RGBA: " + SDL_GetError());
-    auto image = std::make_shared<UiImage>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    image->id = UiImageId::Next();
-    image->version = 1;
-    image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    return TakeSurfacePixels(rgba, UiImageId::Next(), 1);
 }
 
 void Image::LoadTexture(const std::string& path) { texture = LoadImageFile(path); }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/ui/SurfacePixels.h"
 
 #ifndef ONDREL_UI_FONT_FILE
 #define ONDREL_UI_FONT_FILE ""
@@ -122,20 +123,7 @@ std::shared_ptr<UiImage> UiFont::Render(const std::string& text, int pixelSize, 
         Log::Error("ui font: cannot convert the image of \"{}\": {}", text, SDL_GetError());
         return nullptr;
     }
-    auto image = std::make_shared<UiImage>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    image->id = id;
-    image->version = version;
-    image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    return TakeSurfacePixels(rgba, id, version);
 }
 
 void UiFont::Measure(const std::string& text, int pixelSize, bool bold, int& width, int& height) {
