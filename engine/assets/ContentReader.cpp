@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/ContentError.h"
+#include "engine/assets/ReadContext.h"
 
 namespace Engine {
 
@@ -13,19 +14,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 struct Reference {
     std::string key;
@@ -64,7 +52,7 @@ public:
 private:
     void Found(const std::string& key, const char* last) {
         std::string path;
-        for (const std::string* p : _path) path += "/" + Escape(*p);
+        for (const std::string* p : _path) path += "/" + ReadContext::EscapePointerSegment(*p);
         _out.push_back({key, path + "/" + last});
     }
     std::vector<Reference>& _out;

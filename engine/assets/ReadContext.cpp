@@ -12,17 +12,19 @@ ReadContext::ReadContext(std::string file, std::filesystem::path contentRoot, Te
 std::string ReadContext::Path() const {
     if (_segments.empty()) return "/";
     std::string out;
-    for (const auto& s : _segments) {
-        out += '/';
-        // JSON pointer escapes.
-        for (char c : s) {
-            if (c == '~')
-                out += "~0";
-            else if (c == '/')
-                out += "~1";
-            else
-                out += c;
-        }
+    for (const auto& s : _segments) out += '/' + EscapePointerSegment(s);
+    return out;
+}
+
+std::string ReadContext::EscapePointerSegment(std::string_view segment) {
+    std::string out;
+    for (char c : segment) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }

@@ -19,6 +19,9 @@ public:
 
     ReadContext(std::string file, std::filesystem::path contentRoot, TemplateLookup templates);
 
+    // One segment of a JSON pointer, with '~' and '/' escaped.
+    static std::string EscapePointerSegment(std::string_view segment);
+
     const std::string& file() const { return _file; }
     const std::filesystem::path& contentRoot() const { return _contentRoot; }
     // JSON pointer of the value being read ("/children/0/fields/speed").
