@@ -44,14 +44,21 @@ const Interactable* Guide::Current() const {
 
 void Guide::ShowGuide(int32_t step, Transform* target) {
     if (step != _step || _step >= maxStep) return;
+    const Interactable* current = Current();
+    Transform* t = target ? target : current ? current->target.Get() : nullptr;
+    // The mask holds every touch outside the cut-out, so framing a control that is hidden (the tip
+    // button of the later levels) would leave the player with nothing to press. The step waits
+    // for a moment when its control is on the screen.
+    if (t && t->GetComponent<RectTransform>() && !t->gameObject()->activeInHierarchy()) {
+        Log::Info("Guide: step {} waits, its control \"{}\" is hidden", _step, t->name());
+        return;
+    }
     Log::Info("ShowGuide: {0}", _step);
     SetActive(mask.Get(), true);
-    const Interactable* current = Current();
     if (!current) return;
     SetActive(ObjectOf(current->hollow.Get()), true);
     SetActive(ObjectOf(current->description.Get()), true);
 
-    Transform* t = target ? target : current->target.Get();
     if (t && current->hollow) PlaceHollow(*current, *t);
 
     // The explanation follows the cut-out also when there is nothing to frame.

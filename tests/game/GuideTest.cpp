@@ -161,4 +161,20 @@ TEST_F(GuideTest, AGuideMadeAgainGoesOnFromTheSavedStep) {
     EXPECT_TRUE(guide->interactables[2].hollow->gameObject()->activeSelf());
 }
 
+TEST_F(GuideTest, AStepWhoseControlIsHiddenWaitsUntilItShows) {
+    Guide* guide = MakeGuide();
+    RectTransform* tipButton = Rect("Tip", canvasRect->transform(), {500.0f, 400.0f});
+    guide->interactables[0].target = tipButton->transform();
+    tipButton->gameObject()->SetActive(false);
+    guide->ShowGuide(0, nullptr);
+    EXPECT_FALSE(mask->activeSelf()) << "a mask over a hidden control leaves nothing to press";
+    EXPECT_EQ(guide->Step(), 0);
+
+    tipButton->gameObject()->SetActive(true);
+    guide->ShowGuide(0, nullptr);
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_NEAR(RectOf(guide->interactables[0].hollow.Get())->screenPosition().x, tipButton->screenPosition().x,
+                0.01f);
+}
+
 }  // namespace
