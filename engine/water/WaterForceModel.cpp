@@ -8,9 +8,21 @@ namespace Engine {
 namespace {
 
 struct Accumulator {
-    const WaterForceSettings& s;
-    const WaterBodyState& body;
-    // Kept here rather than in the result so that they stay in registers.
+    // Copies, not references: the sums below are floats too, and stores to them would otherwise
+    // make the compiler read every setting again after each piece.
+    Accumulator(const WaterForceSettings& settings, const WaterBodyState& state)
+        : velocity(state.velocity),
+          angularVelocity(state.angularVelocity),
+          up(state.up),
+          rho(settings.fluidDensity),
+          rhoG(settings.fluidDensity * settings.gravity),
+          linear(settings.linearDragCoefficient),
+          quadratic(settings.quadraticDragCoefficient),
+          suction(settings.suctionForceCoefficient),
+          skin(settings.skinFrictionCoefficient) {}
+
+    const glm::vec3 velocity, angularVelocity, up;
+    const float rho, rhoG, linear, quadratic, suction, skin;
     glm::vec3 force{0.0f}, torque{0.0f}, buoyancy{0.0f};
     float volume = 0.0f;
     glm::vec3 areaCentroid{0.0f};  // area-weighted, of the current triangle's submerged part
@@ -37,33 +49,35 @@ struct Accumulator {
         // their moments share one cross product.
         const float sumD = d0 + d1 + d2;
         const float depthIntegral = a * sumD * (1.0f / 3.0f);
-        const float hydro = -s.fluidDensity * s.gravity * depthIntegral;
+        const float hydro = -rhoG * depthIntegral;
         // hydro / (4 * sumD), without the division.
-        glm::vec3 moment = (p0 * d0 + p1 * d1 + p2 * d2 + sum * sumD) * (-s.fluidDensity * s.gravity * a * (1.0f / 12.0f));
+        glm::vec3 moment = (p0 * d0 + p1 * d1 + p2 * d2 + sum * sumD) * (-rhoG * a * (1.0f / 12.0f));
         buoyancy += n * hydro;
-        volume -= depthIntegral * glm::dot(n, body.up);
+        volume -= depthIntegral * glm::dot(n, up);
 
-        const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c);
+        const glm::vec3 v = velocity + glm::cross(angularVelocity, c);
         const float vn = glm::dot(v, n);
         const float vv = glm::dot(v, v);
         const float speed = std::sqrt(vv);
-        float drag = -s.fluidDensity * a * vn * (s.linearDragCoefficient + s.quadraticDragCoefficient * speed);
-        if (vn < 0.0f) drag *= s.suctionForceCoefficient;
+        // Faces leaving the water feel the same law scaled by the suction (a select, not a branch:
+        // the sign flips from face to face).
+        const float leaving = vn < 0.0f ? suction : 1.0f;
+        const float drag = -rho * a * vn * (linear + quadratic * speed) * leaving;
         force += n * (hydro + drag);
         moment += c * drag;
         // The linear drag varies across the piece with the spin (vn grows along n x w); its
         // moment about the centroid comes from the piece's second moment of area, without
         // which coarse faces would barely damp rocking.
-        if (s.linearDragCoefficient != 0.0f) {
+        if (linear != 0.0f) {
             const glm::vec3 e0 = p0 - c, e1 = p1 - c, e2 = p2 - c;
             const glm::vec3 spread = (e0 * glm::dot(e0, g) + e1 * glm::dot(e1, g) + e2 * glm::dot(e2, g)) * (a / 12.0f);
-            moment -= spread * (s.fluidDensity * s.linearDragCoefficient * (vn < 0.0f ? s.suctionForceCoefficient : 1.0f));
+            moment -= spread * (rho * linear * leaving);
         }
         torque += glm::cross(moment, n);
-        if (s.skinFrictionCoefficient != 0.0f) {
+        if (skin != 0.0f) {
             // Grows with the square of the speed, like the quadratic drag it shares |v| with.
             const glm::vec3 vt = v - vn * n;
-            const glm::vec3 f = vt * (-s.fluidDensity * a * s.skinFrictionCoefficient * speed);
+            const glm::vec3 f = vt * (-rho * a * skin * speed);
             force += f;
             torque += glm::cross(c, f);
         }
@@ -92,7 +106,11 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
         return r;
     }
 
+    // Locals again: the loop stores into submergedAreas, which could alias any float read here.
     const glm::vec3 com = body.centerOfMass;
+    const glm::vec3 w = body.angularVelocity, velocity = body.velocity;
+    const float slamK = settings.slamForceCoefficient * settings.fluidDensity;
+    float submergedArea = 0.0f;
     const size_t triangles = indices.size() / 3;
     for (size_t t = 0; t < triangles; ++t) {
         const uint32_t i[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
@@ -114,7 +132,7 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
             n = twiceArea > 0.0f ? cr / twiceArea : glm::vec3(0.0f);
         }
         if (twiceArea <= 0.0f) continue;
-        const glm::vec3 g = glm::cross(n, body.angularVelocity);
+        const glm::vec3 g = glm::cross(n, w);
         acc.area = 0.0f;
         acc.areaCentroid = glm::vec3(0.0f);
 
@@ -136,14 +154,13 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
             acc.Piece(p[a], pb, pa, d[a], 0.0f, 0.0f, n, g);
         }
 
-        r.submergedArea += acc.area;
-        if (settings.slamForceCoefficient != 0.0f && acc.area > previousArea && dt > 0.0f) {
+        submergedArea += acc.area;
+        if (slamK != 0.0f && acc.area > previousArea && dt > 0.0f) {
             const glm::vec3 c = acc.areaCentroid / acc.area;  // relative to the centre of mass
-            const glm::vec3 v = body.velocity + glm::cross(body.angularVelocity, c);
+            const glm::vec3 v = velocity + glm::cross(w, c);
             const float vn = glm::dot(v, n);
             if (vn > 0.0f) {
-                const float impulse = settings.slamForceCoefficient * settings.fluidDensity * vn *
-                                      (acc.area - previousArea) * std::sqrt(0.5f * twiceArea);
+                const float impulse = slamK * vn * (acc.area - previousArea) * std::sqrt(0.5f * twiceArea);
                 const glm::vec3 f = n * (-impulse / dt);
                 slam += f;
                 slamTorque += glm::cross(c, f);
@@ -164,6 +181,7 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
     r.torque = acc.torque + slamTorque;
     r.buoyancy = acc.buoyancy;
     r.submergedVolume = acc.volume;
+    r.submergedArea = submergedArea;
     return r;
 }
 
