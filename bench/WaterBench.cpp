@@ -31,6 +31,8 @@ static void BM_WaterForcesOneBody(benchmark::State& state) {
     const SimMesh mesh = MeshShapes::Sphere(0.5f);
     std::vector<glm::vec4> normals;
     WaterForceModel::TriangleNormals(mesh.vertices, mesh.indices, normals);
+    std::vector<TriangleSpread> spreads;
+    WaterForceModel::TriangleSpreads(mesh.vertices, mesh.indices, spreads);
     std::vector<float> depth(mesh.vertices.size());
     std::vector<float> areas(mesh.TriangleCount(), 0.0f);
     WaterForceSettings s;
@@ -52,7 +54,8 @@ static void BM_WaterForcesOneBody(benchmark::State& state) {
         body.velocity = toLocal * glm::vec3(0.3f, -0.2f, 0.0f);
         body.angularVelocity = toLocal * glm::vec3(0.0f, 0.0f, 1.0f);
         body.up = -down;
-        WaterForceResult r = WaterForceModel::Compute(s, body, mesh.vertices, depth, mesh.indices, areas, 0.02f, normals);
+        WaterForceResult r = WaterForceModel::Compute(s, body, mesh.vertices, depth, mesh.indices, areas, 0.02f, normals,
+                                                      spreads);
         benchmark::DoNotOptimize(r);
     }
     state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());

@@ -34,7 +34,7 @@ struct Accumulator {
     // knownArea: the piece's area when it is the whole triangle, else negative.
     [[gnu::always_inline]] inline void Piece(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, float d0,
                                              float d1, float d2, const glm::vec3& n, const glm::vec3& g,
-                                             float knownArea = -1.0f) {
+                                             float knownArea = -1.0f, const TriangleSpread* known = nullptr) {
         // The piece lies in its triangle's plane, so its area needs no square root.
         const float a = knownArea >= 0.0f ? knownArea : 0.5f * glm::dot(glm::cross(p1 - p0, p2 - p0), n);
         if (a <= 0.0f) return;
@@ -69,8 +69,15 @@ struct Accumulator {
         // moment about the centroid comes from the piece's second moment of area, without
         // which coarse faces would barely damp rocking.
         if (linear != 0.0f) {
-            const glm::vec3 e0 = p0 - c, e1 = p1 - c, e2 = p2 - c;
-            const glm::vec3 spread = (e0 * glm::dot(e0, g) + e1 * glm::dot(e1, g) + e2 * glm::dot(e2, g)) * (a / 12.0f);
+            glm::vec3 spread;
+            if (known) {
+                const float* m = known->m;
+                spread = glm::vec3(m[0] * g.x + m[1] * g.y + m[2] * g.z, m[1] * g.x + m[3] * g.y + m[4] * g.z,
+                                   m[2] * g.x + m[4] * g.y + m[5] * g.z) * (a / 12.0f);
+            } else {
+                const glm::vec3 e0 = p0 - c, e1 = p1 - c, e2 = p2 - c;
+                spread = (e0 * glm::dot(e0, g) + e1 * glm::dot(e1, g) + e2 * glm::dot(e2, g)) * (a / 12.0f);
+            }
             moment -= spread * (rho * linear * leaving);
         }
         torque += glm::cross(moment, n);
@@ -91,7 +98,8 @@ glm::vec3 Cut(const glm::vec3& a, const glm::vec3& b, float da, float db) { retu
 WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, const WaterBodyState& body,
                                           std::span<const glm::vec3> vertices, std::span<const float> depths,
                                           std::span<const uint32_t> indices, std::span<float> submergedAreas,
-                                          float dt, std::span<const glm::vec4> normals) {
+                                          float dt, std::span<const glm::vec4> normals,
+                                          std::span<const TriangleSpread> spreads) {
     WaterForceResult r;
     Accumulator acc{settings, body};
     glm::vec3 slam(0.0f);
@@ -138,7 +146,8 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
 
         const int below = (d[0] > 0.0f) + (d[1] > 0.0f) + (d[2] > 0.0f);
         if (d[0] >= 0.0f && d[1] >= 0.0f && d[2] >= 0.0f) {
-            acc.Piece(p[0], p[1], p[2], d[0], d[1], d[2], n, g, 0.5f * twiceArea);
+            acc.Piece(p[0], p[1], p[2], d[0], d[1], d[2], n, g, 0.5f * twiceArea,
+                      spreads.empty() ? nullptr : &spreads[t]);
         } else if (below == 1) {
             // Rotate the corners (keeping the winding) so that the one under water comes first.
             const int k = d[0] > 0.0f ? 0 : d[1] > 0.0f ? 1 : 2;
@@ -193,6 +202,26 @@ void WaterForceModel::TriangleNormals(std::span<const glm::vec3> vertices, std::
         const glm::vec3 cr = glm::cross(vertices[indices[t + 1]] - a, vertices[indices[t + 2]] - a);
         const float twiceArea = glm::length(cr);
         out.emplace_back(twiceArea > 0.0f ? cr / twiceArea : glm::vec3(0.0f), twiceArea);
+    }
+}
+
+void WaterForceModel::TriangleSpreads(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices,
+                                      std::vector<TriangleSpread>& out) {
+    out.clear();
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const glm::vec3 p[3] = {vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]]};
+        const glm::vec3 c = (p[0] + p[1] + p[2]) * (1.0f / 3.0f);
+        TriangleSpread s{};
+        for (const glm::vec3& q : p) {
+            const glm::vec3 e = q - c;
+            s.m[0] += e.x * e.x;
+            s.m[1] += e.x * e.y;
+            s.m[2] += e.x * e.z;
+            s.m[3] += e.y * e.y;
+            s.m[4] += e.y * e.z;
+            s.m[5] += e.z * e.z;
+        }
+        out.push_back(s);
     }
 }
 

@@ -41,6 +41,12 @@ struct WaterForceResult {
     bool touching = false;  // some vertex at or below the surface
 };
 
+// The corners' spread about a triangle's centroid, sum of e e^T (xx, xy, xz, yy, yz, zz): what
+// the damping of a spinning face needs, made once for meshes that do not change.
+struct TriangleSpread {
+    float m[6];
+};
+
 // Integrates water pressure and drag over the submerged part of a triangle mesh. Each triangle
 // is clipped at the surface and the hydrostatic force goes through the exact centre of
 // pressure of the clipped part, so coarse meshes do not tilt. Allocates nothing.
@@ -50,14 +56,18 @@ public:
     // (positive under water); submergedAreas: one per triangle, the previous step's submerged
     // area on entry and this step's on return (slamming compares the two); normals: optional,
     // per triangle, the unit outward normal and (in w) twice the area, as TriangleNormals
-    // gives them. Forces and torques come back in the same frame.
+    // gives them; spreads: optional, per triangle, as TriangleSpreads gives them. Forces and
+    // torques come back in the same frame.
     static WaterForceResult Compute(const WaterForceSettings& settings, const WaterBodyState& body,
                                     std::span<const glm::vec3> vertices, std::span<const float> depths,
                                     std::span<const uint32_t> indices, std::span<float> submergedAreas, float dt,
-                                    std::span<const glm::vec4> normals = {});
+                                    std::span<const glm::vec4> normals = {},
+                                    std::span<const TriangleSpread> spreads = {});
     // Unit normal and twice the area of every triangle, for meshes that do not change.
     static void TriangleNormals(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices,
                                 std::vector<glm::vec4>& out);
+    static void TriangleSpreads(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices,
+                                std::vector<TriangleSpread>& out);
 };
 
 }  // namespace Engine

@@ -103,6 +103,7 @@ void WaterObject::GenerateSimMesh() {
     _depth.assign(_mesh.vertices.size(), 0.0f);
     _areas.assign(_mesh.TriangleCount(), 0.0f);
     WaterForceModel::TriangleNormals(_mesh.vertices, _mesh.indices, _normals);
+    WaterForceModel::TriangleSpreads(_mesh.vertices, _mesh.indices, _spreads);
     _last = WaterForceResult{};
 }
 
@@ -184,7 +185,8 @@ void WaterObject::Step(float dt, float gravity) {
     state.angularVelocity = toLocal * glm::vec3(w.x(), w.y(), w.z());
     state.up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
     state.mass = 1.0f / body->getInvMass();
-    _last = WaterForceModel::Compute(Settings(gravity), state, _mesh.vertices, _depth, _mesh.indices, _areas, dt, _normals);
+    _last = WaterForceModel::Compute(Settings(gravity), state, _mesh.vertices, _depth, _mesh.indices, _areas, dt, _normals,
+                                   _spreads);
     _last.force = rotation * _last.force;
     _last.torque = rotation * _last.torque;
     _last.buoyancy = rotation * _last.buoyancy;

@@ -66,6 +66,7 @@ private:
     std::vector<float> _depth;
     std::vector<float> _areas;
     std::vector<glm::vec4> _normals;  // per triangle, in the object's frame
+    std::vector<TriangleSpread> _spreads;
     WaterForceResult _last;
 };
 

@@ -134,6 +134,31 @@ TEST(WaterForceModelTest, DynamicForcesResistMotionOnTheRightFaces) {
     EXPECT_NEAR(up.Compute(s).force.y, lift - 2.0f * 100.0f * 1.0f * 1.0f, 1e-2f);
 }
 
+TEST(WaterForceModelTest, PrecomputedNormalsAndSpreadsGiveTheSameForces) {
+    Posed p(MeshShapes::Sphere(0.5f), 20.0f, {0.1f, 0.15f, 0.0f});
+    p.body.velocity = {0.4f, -0.3f, 0.0f};
+    p.body.angularVelocity = {0.0f, 0.5f, 2.0f};
+    WaterForceSettings s;
+    s.fluidDensity = 100.0f;
+    s.linearDragCoefficient = 1.0f;
+    s.quadraticDragCoefficient = 0.5f;
+    s.suctionForceCoefficient = 0.7f;
+    s.skinFrictionCoefficient = 0.05f;
+    std::vector<glm::vec4> normals;
+    std::vector<TriangleSpread> spreads;
+    WaterForceModel::TriangleNormals(p.world, p.mesh.indices, normals);
+    WaterForceModel::TriangleSpreads(p.world, p.mesh.indices, spreads);
+    std::vector<float> areas = p.areas;
+    const WaterForceResult direct = Posed(p).Compute(s);
+    const WaterForceResult cached =
+        WaterForceModel::Compute(s, p.body, p.world, p.depth, p.mesh.indices, areas, 0.02f, normals, spreads);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(cached.force[i], direct.force[i], 1e-3f * (1.0f + std::abs(direct.force[i])));
+        EXPECT_NEAR(cached.torque[i], direct.torque[i], 1e-3f * (1.0f + std::abs(direct.torque[i])));
+    }
+    EXPECT_NEAR(cached.submergedVolume, direct.submergedVolume, 1e-5f);
+}
+
 TEST(WaterForceModelTest, SlamPushesOnlyWhileTheWetAreaGrowsAndNeverThrowsTheBodyBack) {
     WaterForceSettings s;
     s.fluidDensity = 100.0f;
