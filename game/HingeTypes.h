@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Ondrel::Game {
+
+// Content registration of the hinged boards: Rotate, RotateLink, ConnectAnchor and JointType.
+struct HingeTypes {
+    static void Register();
+};
+
+}  // namespace Ondrel::Game
