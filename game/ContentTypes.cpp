@@ -8,6 +8,7 @@
 #include "engine/vehicle/VehicleTypes.h"
 #include "engine/water/WaterTypes.h"
 #include "game/GameTypes.h"
+#include "game/HingeTypes.h"
 #include "game/LevelPlayTypes.h"
 #include "game/ui/popups/PopupTypes.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
@@ -29,6 +30,7 @@ void ContentTypes::RegisterAll() {
     UI::Popups::PopupTypes::Register();
     LevelPlayTypes::Register();
     GameTypes::Register();
+    HingeTypes::Register();
 }
 
 }  // namespace Ondrel::Game
