@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btTransformUtil.h>
+
 #include "engine/assets/ProjectSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -539,6 +541,35 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, float dt) {
     b._settingsKnown = true;
 }
 
+void PhysicsWorld::OnFrameBegin() {
+    // Code that moves a kinematic body once a frame (a tween, a dragged piece) moves it by a
+    // frame's worth, while the steps run at their own rate: a frame may hold no step or two.
+    // Taken step by step, such a body would seem to jerk between standing and rushing, and what
+    // rides on it would slip behind; its steps use the pace of its frame move instead.
+    const float interval = _previousFrameDelta;
+    _previousFrameDelta = Time::deltaTime;
+    for (Rigidbody* b : _bodies) {
+        if (!b->_appliedKinematic || !b->_poseKnown) {
+            b->_frameKnown = b->_frameMoved = false;
+            continue;
+        }
+        const Transform* t = b->transform();
+        const glm::vec3 p = t->position();
+        const glm::quat q = t->rotation();
+        b->_frameMoved = b->_frameKnown && interval > 0 && (p != b->_framePosition || q != b->_frameRotation);
+        if (b->_frameMoved) {
+            btVector3 linear, angular;
+            btTransformUtil::calculateVelocity(ToBt(b->_framePosition + b->_frameRotation * b->_com, b->_frameRotation),
+                                               ToBt(p + q * b->_com, q), interval, linear, angular);
+            b->_frameVelocity = ToGlm(linear);
+            b->_frameAngular = ToGlm(angular);
+        }
+        b->_framePosition = p;
+        b->_frameRotation = q;
+        b->_frameKnown = true;
+    }
+}
+
 void PhysicsWorld::SyncBodies(float dt) {
     for (Rigidbody* b : _bodies) {
         if (b->_shapeDirty) RebuildBodyShape(*b);
@@ -547,6 +578,15 @@ void PhysicsWorld::SyncBodies(float dt) {
         Transform* t = b->transform();
         const glm::vec3 p = t->position();
         const glm::quat q = t->rotation();
+        // Moved between frames and not since: every step of this frame gets the frame's pace, by
+        // placing the pose Bullet measures the step's motion from that far behind.
+        const bool framePaced = b->_appliedKinematic && b->_frameMoved && p == b->_framePosition && q == b->_frameRotation;
+        if (framePaced) {
+            btTransform from;
+            btTransformUtil::integrateTransform(ToBt(p + q * b->_com, q), ToBt(-b->_frameVelocity),
+                                                ToBt(-b->_frameAngular), dt, from);
+            rb.setInterpolationWorldTransform(from);
+        }
         if (b->_poseKnown && p == b->_syncedPosition && q == b->_syncedRotation) continue;
         const btTransform pose = ToBt(p + q * b->_com, q);
         rb.setWorldTransform(pose);

@@ -33,6 +33,7 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
+    void OnFrameBegin() override;
     void OnFixedStep(float dt) override;
     void OnSceneClosing() override;
 
@@ -113,6 +114,7 @@ private:
     bool _structureDirty = false;
     uint64_t _matrixVersion = 0;
     bool _stepping = false;
+    float _previousFrameDelta = 0.0f;  // the last frame's scaled time: how long its moves took
 };
 
 }  // namespace Engine

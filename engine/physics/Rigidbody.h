@@ -117,6 +117,14 @@ private:
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool _poseKnown = false;
+    // A kinematic body's pose at the start of the frame and the velocity of its last move made
+    // between frames (Update, tweens): the steps of the frame carry what it touches at that pace.
+    glm::vec3 _framePosition{0.0f};
+    glm::quat _frameRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _frameVelocity{0.0f};
+    glm::vec3 _frameAngular{0.0f};
+    bool _frameKnown = false;
+    bool _frameMoved = false;
     bool _awakeBeforeStep = false;
     // Pending forces, cleared by the step that applies them.
     glm::vec3 _force{0.0f}, _acceleration{0.0f}, _impulse{0.0f}, _velocityChange{0.0f};

@@ -140,6 +140,31 @@ TEST(RigidbodyTest, KinematicBodyPushesDynamicOnes) {
     EXPECT_GT(ball->velocity().x, 0.5f);
 }
 
+// Moved by frame code at 60 frames a second against 50 steps: steps see one frame's move or two.
+// The body still moves at one pace, and a box resting on it rides along instead of slipping back.
+TEST(RigidbodyTest, KinematicBodyMovedEveryFrameCarriesWhatRestsOnItAtItsPace) {
+    PhysicsTestScene t;
+    Rigidbody* raft = t.DynamicBox({0, 0, 0}, {2.4f, 0.3f, 1.6f});
+    raft->isKinematic = true;
+    Rigidbody* box = t.DynamicBox({0, 0.66f, 0}, {1, 1, 1}, 8.0f);
+    const float frame = 1.0f / 60.0f, speed = 1.5f;
+    float x = 0.0f, slowest = speed, fastest = 0.0f, offset = 0.0f;
+    for (int i = 0; i < 240; ++i) {
+        t.scene.Tick(frame);
+        if (i < 30) continue;  // settled on the raft first
+        x += speed * frame;
+        raft->transform()->SetPosition({x, 0, 0});
+        if (i == 90) offset = box->transform()->position().x - x;  // up to speed after a second
+        if (i > 32) {
+            slowest = std::min(slowest, raft->velocity().x);
+            fastest = std::max(fastest, raft->velocity().x);
+        }
+    }
+    EXPECT_NEAR(slowest, speed, 0.01f);
+    EXPECT_NEAR(fastest, speed, 0.01f);
+    EXPECT_NEAR(box->transform()->position().x - x, offset, 0.03f);  // over the last 2.5 m
+}
+
 TEST(RigidbodyTest, FrozenPositionZHoldsOnASlope) {
     PhysicsTestScene t;
     GameObject* slope = t.StaticBox({0, 0, 0}, {10, 1, 10});
