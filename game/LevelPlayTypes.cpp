@@ -14,6 +14,7 @@
 #include "game/FloatObject.h"
 #include "game/FloatObjectIcon.h"
 #include "game/GameLevel.h"
+#include "game/MovePlatformer.h"
 #include "game/Star.h"
 #include "game/Tray.h"
 
@@ -59,6 +60,7 @@ void LevelPlayTypes::Register() {
         .Field("engineRunningSound", &Car::engineRunningSound)
         .Field("smokeParticles", &Car::smokeParticles)
         .Field("velocityCorrectionFactor", &Car::velocityCorrectionFactor);
+    MovePlatformer::Register();
 }
 
 }  // namespace Ondrel::Game
