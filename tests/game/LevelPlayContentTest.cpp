@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -83,7 +84,8 @@ TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFlo
     const Case cases[] = {{"BoardIcon", FloatObject::ShapeType::Cube},
                           {"LongBoardIcon", FloatObject::ShapeType::Cube},
                           {"BarrelIcon", FloatObject::ShapeType::Cylinder},
-                          {"BallIcon", FloatObject::ShapeType::Sphere}};
+                          {"BallIcon", FloatObject::ShapeType::Sphere},
+                          {"CrateIcon", FloatObject::ShapeType::Cube}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icon);
         AssetLoad<GameObject> load = Assets::Load(std::string("Assets/Ondrel/Prefabs/FloatObjects/") + c.icon + ".prefab");
@@ -102,18 +104,54 @@ TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFlo
         ASSERT_NE(tmpl->collisionSound, nullptr);
         ASSERT_NE(tmpl->fallInWaterSound, nullptr);
 
-        // Dropped just above the water, it splashes in, settles at its half-deep draft and stays
-        // in the X-Y plane.
+        // Dropped just above the water, it splashes in, settles upright at its half-deep draft and
+        // stays in the X-Y plane.
         FloatObject* piece = Instantiate(tmpl, glm::vec3(0.0f, 0.45f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         ASSERT_NE(piece->errorEffect(), nullptr);
         Steps(200);
         EXPECT_TRUE(piece->inWater());
         EXPECT_NEAR(piece->transform()->position().y, 0.0f, 0.08f);
         EXPECT_NEAR(piece->transform()->position().z, 0.0f, 1e-3f);
+        EXPECT_GT(piece->transform()->up().y, 0.99f);
         EXPECT_FALSE(Played("splash").empty());
         Object::DestroyImmediate(piece->gameObject());
         audio->ClearRequests();
     }
+}
+
+// A crate stands as tall above the water as a low bank: the car drives from one bank over its lid
+// to the other, and the crate carries it without tipping over.
+TEST_F(LevelPlayContentTest, TheCarDrivesOverAFloatingCrateBetweenTwoBanksOfItsHeight) {
+    Block("Ground", {-3.25f, -0.8f, 0.0f}, {5.5f, 2.4f, 4.0f});
+    Block("Ground", {3.25f, -0.8f, 0.0f}, {5.5f, 2.4f, 4.0f});
+    AssetLoad<GameObject> crateLoad = Assets::Load("Assets/Ondrel/Prefabs/FloatObjects/Crate.prefab");
+    ASSERT_TRUE(crateLoad) << crateLoad.error;
+    FloatObject* crate = Instantiate(crateLoad.asset->GetComponent<FloatObject>(), glm::vec3(0.0f, 0.05f, 0.0f),
+                                     glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Steps(100);
+    ASSERT_TRUE(crate->inWater());
+    const float lid = crate->transform()->position().y + 0.4f;
+    EXPECT_NEAR(lid, 0.4f, 0.06f);
+
+    AssetLoad<GameObject> carLoad = Assets::Load("Assets/Ondrel/Prefabs/Cars/Car_0.prefab");
+    ASSERT_TRUE(carLoad) << carLoad.error;
+    auto* car = Instantiate(carLoad.asset->GetComponent<Car>(), glm::vec3(-3.0f, 0.9f, 0.0f),
+                            Transform::FromEuler({0.0f, 90.0f, 0.0f}));
+    car->SetStartPosition(car->transform()->position());
+    Steps(30);
+    car->SwitchMotor(true).Forget();
+    float lowest = car->transform()->position().y;
+    float crateUp = 1.0f;
+    // Until it is well onto the far bank, which ends at x = 6.
+    for (int i = 0; i < 250 && car->transform()->position().x < 3.0f; ++i) {
+        Steps(1);
+        lowest = std::min(lowest, car->transform()->position().y);
+        crateUp = std::min(crateUp, crate->transform()->up().y);
+    }
+    EXPECT_GE(car->transform()->position().x, 3.0f);
+    EXPECT_GT(lowest, 0.3f);
+    EXPECT_GT(crateUp, 0.9f);
+    EXPECT_NEAR(crate->transform()->position().x, 0.0f, 0.1f);
 }
 
 }  // namespace
