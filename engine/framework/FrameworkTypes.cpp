@@ -4,13 +4,16 @@
 
 #include "engine/assets/FieldIO.h"
 #include "engine/assets/TypeBuilder.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/framework/Actions.h"
+#include "engine/framework/InstructionAudioPlay.h"
 #include "engine/framework/InstructionCameraFollow.h"
 #include "engine/framework/InstructionCameraSet.h"
 #include "engine/framework/InstructionGameObjectSetActive.h"
 #include "engine/framework/InstructionParticlesPlay.h"
 #include "engine/framework/InstructionTransformMove.h"
 #include "engine/framework/InstructionTransformRotate.h"
+#include "engine/framework/InstructionTransformSetParent.h"
 #include "engine/framework/InstructionTypes.h"
 #include "engine/framework/InstructionWait.h"
 #include "engine/framework/PropertyGetGameObject.h"
@@ -157,6 +160,15 @@ void RegisterInstructions() {
         .Field("duration", &InstructionTransformRotate::duration)
         .Field("ease", &InstructionTransformRotate::ease)
         .Field("waitToComplete", &InstructionTransformRotate::waitToComplete);
+    InstructionType<InstructionTransformSetParent>("InstructionTransformSetParent")
+        .Field("gameObject", &InstructionTransformSetParent::gameObject)
+        .Field("parent", &InstructionTransformSetParent::parent)
+        .Field("worldPositionStays", &InstructionTransformSetParent::worldPositionStays);
+    InstructionType<InstructionAudioPlay>("InstructionAudioPlay")
+        .Field("clip", &InstructionAudioPlay::clip)
+        .Field("source", &InstructionAudioPlay::source)
+        .Field("volume", &InstructionAudioPlay::volume)
+        .Field("spatialBlend", &InstructionAudioPlay::spatialBlend);
     InstructionType<InstructionParticlesPlay>("InstructionParticlesPlay")
         .Field("particles", &InstructionParticlesPlay::particles)
         .Field("withChildren", &InstructionParticlesPlay::withChildren)
@@ -192,6 +204,8 @@ void FrameworkTypes::Register() {
     TypeRegistry::AddFieldType(std::type_index(typeid(PropertyGetString)), std::make_unique<PropertyGetStringFieldType>());
     if (!TypeRegistry::FindFieldType(std::type_index(typeid(Ease))))
         TypeRegistry::AddFieldType(std::type_index(typeid(Ease)), std::make_unique<EaseFieldType>());
+    // Instructions name sounds.
+    AudioTypes::Register();
     ComponentType<Actions>("Actions").Field("instructions", &Actions::instructions).Method("Play", &Actions::Play);
     RegisterInstructions();
 }
