@@ -8,6 +8,7 @@
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Bomb.h"
 #include "game/Game.h"
 #include "game/Guide.h"
 #include "game/Interactable.h"
@@ -64,6 +65,7 @@ void GameTypes::Register() {
         .Method("OnClickHideBanner", &Game::OnClickHideBanner)
         .Method("OnClickView", &Game::OnClickView);
     LevelPlayTypes::Register();
+    Bomb::Register();
 }
 
 }  // namespace Ondrel::Game
