@@ -6,6 +6,7 @@
 #include "engine/assets/FieldType.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeInfo.h"
+#include "engine/assets/WriteContext.h"
 
 namespace Engine {
 
@@ -30,6 +31,20 @@ void FieldIO::CopyFields(const TypeInfo& type, const void* from, void* to, const
                                    " is of a kind no module registered");
         kind->Copy(field->access(const_cast<void*>(from)), field->access(to), map);
     }
+}
+
+nlohmann::ordered_json FieldIO::WriteFields(const TypeInfo& type, const void* object, WriteContext& ctx) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const FieldInfo* field : type.AllFields()) out[field->name] = WriteField(type, *field, object, ctx);
+    return out;
+}
+
+nlohmann::ordered_json FieldIO::WriteField(const TypeInfo& type, const FieldInfo& field, const void* object,
+                                           WriteContext& ctx) {
+    WriteScope scope(ctx, field.name);
+    const FieldType* kind = field.type();
+    if (!kind) ctx.Fail("field '" + field.name + "' of " + type.name + " is of a kind no module registered");
+    return kind->Write(field.access(const_cast<void*>(object)), ctx);
 }
 
 }  // namespace Engine

@@ -6,9 +6,10 @@
 namespace Engine {
 
 class ReadContext;
+class WriteContext;
 class CloneMap;
 
-// How one kind of designer field is read from content and copied by Instantiate. Built-in kinds
+// How one kind of designer field is read from content, written back and copied by Instantiate. Built-in kinds
 // live in FieldTypes.h; other modules add their own (action lists, sounds) through
 // TypeRegistry::AddFieldType.
 class FieldType {
@@ -20,6 +21,9 @@ public:
     virtual void Read(const nlohmann::json& value, void* field, ReadContext& ctx) const = 0;
     // Copies a field of an original into the same field of its copy, remapping references.
     virtual void Copy(const void* from, void* to, const CloneMap& map) const = 0;
+    // The field's value as content JSON that Read reads back to the same value (authoring tools
+    // write what code set). Kinds that cannot be written fail through ctx, naming the field.
+    virtual nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const;
 };
 
 // A field kind without references: copying is assignment.

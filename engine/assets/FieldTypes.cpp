@@ -1,6 +1,10 @@
 #include "engine/assets/FieldTypes.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/ContentError.h"
@@ -9,8 +13,29 @@
 namespace Engine {
 
 using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+ojson FieldType::Write(const void*, WriteContext& ctx) const {
+    ctx.Fail("a " + Name() + " cannot be written as content");
+}
 
 namespace {
+
+// The shortest decimal that reads back as the same float, so that 0.1f is written as 0.1.
+ojson Decimal(float f) {
+    if (!std::isfinite(f)) return nullptr;
+    const double d = std::strtod(fmt::format("{}", f).c_str(), nullptr);
+    // Whole numbers as integers, as content writes them by hand (and -0 as 0).
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return static_cast<int64_t>(d);
+    return d;
+}
+
+template <int N, typename V>
+ojson Numbers(const V& v) {
+    ojson out = ojson::array();
+    for (int i = 0; i < N; ++i) out.push_back(Decimal(v[i]));
+    return out;
+}
 
 std::string Got(const json& v) { return std::string(", got ") + v.type_name(); }
 
@@ -74,6 +99,7 @@ public:
         if (!v.is_boolean()) ctx.Fail("expected true or false" + Got(v));
         *static_cast<bool*>(f) = v.get<bool>();
     }
+    ojson Write(const void* f, WriteContext&) const override { return *static_cast<const bool*>(f); }
 };
 
 class IntType final : public ValueFieldType<int> {
@@ -85,12 +111,18 @@ public:
         if (n < INT32_MIN || n > INT32_MAX) ctx.Fail("number out of range of a 32-bit int");
         *static_cast<int*>(f) = static_cast<int>(n);
     }
+    ojson Write(const void* f, WriteContext&) const override { return *static_cast<const int*>(f); }
 };
 
 class FloatType final : public ValueFieldType<float> {
 public:
     std::string Name() const override { return "float"; }
     void Read(const json& v, void* f, ReadContext& ctx) const override { *static_cast<float*>(f) = Number(v, ctx); }
+    ojson Write(const void* f, WriteContext& ctx) const override {
+        const float value = *static_cast<const float*>(f);
+        if (!std::isfinite(value)) ctx.Fail("a float that is not finite cannot be written as content");
+        return Decimal(value);
+    }
 };
 
 class TextType final : public ValueFieldType<std::string> {
@@ -100,6 +132,7 @@ public:
         if (!v.is_string()) ctx.Fail("expected a text" + Got(v));
         *static_cast<std::string*>(f) = v.get<std::string>();
     }
+    ojson Write(const void* f, WriteContext&) const override { return *static_cast<const std::string*>(f); }
 };
 
 class Vec2Type final : public ValueFieldType<glm::vec2> {
@@ -109,6 +142,7 @@ public:
         static const char* const names[] = {"x", "y"};
         Floats<2>(v, names, &(*static_cast<glm::vec2*>(f))[0], ctx, "a vector2");
     }
+    ojson Write(const void* f, WriteContext&) const override { return Numbers<2>(*static_cast<const glm::vec2*>(f)); }
 };
 
 class Vec3Type final : public ValueFieldType<glm::vec3> {
@@ -118,6 +152,7 @@ public:
         static const char* const names[] = {"x", "y", "z"};
         Floats<3>(v, names, &(*static_cast<glm::vec3*>(f))[0], ctx, "a vector3");
     }
+    ojson Write(const void* f, WriteContext&) const override { return Numbers<3>(*static_cast<const glm::vec3*>(f)); }
 };
 
 // Four numbers: a vector, a float colour ("#RRGGBB(AA)", {r, g, b, a}) or a rectangle
@@ -146,6 +181,7 @@ public:
         static const char* const names[] = {"x", "y", "z", "w"};
         Floats<4>(v, names, &out[0], ctx, "a vector4");
     }
+    ojson Write(const void* f, WriteContext&) const override { return Numbers<4>(*static_cast<const glm::vec4*>(f)); }
 };
 
 class Color32Type final : public ValueFieldType<glm::u8vec4> {
@@ -167,6 +203,11 @@ public:
             out[static_cast<int>(i)] = static_cast<uint8_t>(v[i].get<int>());
         }
     }
+    ojson Write(const void* f, WriteContext&) const override {
+        const auto& c = *static_cast<const glm::u8vec4*>(f);
+        return c.a == 255 ? fmt::format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b)
+                          : fmt::format("#{:02X}{:02X}{:02X}{:02X}", c.r, c.g, c.b, c.a);
+    }
 };
 
 // Three numbers are Euler degrees (Z, then X, then Y, as Transform uses); four are x, y, z, w.
@@ -186,6 +227,11 @@ public:
         float q[4] = {0, 0, 0, 1};
         Floats<4>(v, names, q, ctx, "a quaternion");
         out = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+    }
+    // As x, y, z, w: exact, where Euler angles would round.
+    ojson Write(const void* f, WriteContext&) const override {
+        const auto& q = *static_cast<const glm::quat*>(f);
+        return ojson::array({Decimal(q.x), Decimal(q.y), Decimal(q.z), Decimal(q.w)});
     }
 };
 
@@ -213,6 +259,18 @@ public:
             if (layer < 0) ctx.Fail("unknown layer '" + v[i].get<std::string>() + "'");
             out = out | LayerMask::FromLayer(layer);
         }
+    }
+    // Layer names while every layer of the mask has one; the number otherwise.
+    ojson Write(const void* f, WriteContext&) const override {
+        const auto& mask = *static_cast<const LayerMask*>(f);
+        if (mask == LayerMask::Everything()) return "Everything";
+        ojson names = ojson::array();
+        for (int layer = 0; layer < Layers::Count; ++layer) {
+            if (!mask.Contains(layer)) continue;
+            if (Layers::Name(layer).empty()) return mask.value;
+            names.push_back(Layers::Name(layer));
+        }
+        return names;
     }
 };
 
@@ -250,6 +308,12 @@ public:
         }
         *static_cast<AnimationCurve*>(f) = AnimationCurve(std::move(out));
     }
+    ojson Write(const void* f, WriteContext&) const override {
+        ojson out = ojson::array();
+        for (const Keyframe& k : static_cast<const AnimationCurve*>(f)->keys())
+            out.push_back(ojson::array({Decimal(k.time), Decimal(k.value), Decimal(k.inTangent), Decimal(k.outTangent)}));
+        return out;
+    }
 };
 
 class AssetReferenceType final : public ValueFieldType<AssetReference> {
@@ -272,6 +336,10 @@ public:
         } catch (const ContentError& e) {
             ctx.Fail("asset '" + out.key + "': " + e.problem());
         }
+    }
+    ojson Write(const void* f, WriteContext&) const override {
+        const auto& ref = *static_cast<const AssetReference*>(f);
+        return ref.key.empty() ? ojson(nullptr) : ojson(ref.key);
     }
 };
 

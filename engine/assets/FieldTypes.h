@@ -15,6 +15,7 @@
 #include "engine/assets/FieldType.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/assets/WriteContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/ObjectRef.h"
@@ -64,6 +65,21 @@ T* PickOn(GameObject* go) {
 // target picked on an object and says whether there was one.
 void ReadObjectReference(const nlohmann::json& value, ReadContext& ctx, const std::string& typeName,
                          std::function<bool(GameObject*)> assign);
+// Content names an object, and a field takes its Transform or its first component of the type:
+// a target that is not the one its object gives that way cannot be written.
+template <typename T>
+nlohmann::ordered_json WriteObjectReference(T* target, WriteContext& ctx) {
+    if (!target) return nullptr;
+    GameObject* go = nullptr;
+    if constexpr (std::is_same_v<T, GameObject>)
+        go = target;
+    else
+        go = target->gameObject();
+    if (PickOn<T>(go) != target)
+        ctx.Fail("refers to a " + TypeRegistry::NameOf(typeid(T)) + " of '" + go->name() +
+                 "' that is not its first one, which content cannot name");
+    return ctx.Reference(go);
+}
 }  // namespace detail
 
 // ObjectRef<T> to an object of the same file, or to a loaded template by key.
@@ -84,6 +100,9 @@ public:
         // A destroyed target's address may be reused: only live targets are looked up.
         T* target = static_cast<const ObjectRef<T>*>(from)->Get();
         *static_cast<ObjectRef<T>*>(to) = ObjectRef<T>(map.Remap(target));
+    }
+    nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const override {
+        return detail::WriteObjectReference(static_cast<const ObjectRef<T>*>(field)->Get(), ctx);
     }
 };
 
@@ -128,6 +147,17 @@ public:
             throw std::logic_error("no field kind is registered for list elements of " +
                                    TypeRegistry::NameOf(typeid(E)));
         for (size_t i = 0; i < src.size(); ++i) element->Copy(&src[i], &dst[i], map);
+    }
+    nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const override {
+        const auto& list = *static_cast<const std::vector<E>*>(field);
+        const FieldType* element = FieldTraits<E>::Get();
+        if (!element) ctx.Fail("no field kind is registered for list elements of " + TypeRegistry::NameOf(typeid(E)));
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (size_t i = 0; i < list.size(); ++i) {
+            WriteScope scope(ctx, i);
+            out.push_back(element->Write(&list[i], ctx));
+        }
+        return out;
     }
 };
 

@@ -80,6 +80,24 @@ GameObject* PrefabBuilder::BuildNode(const json& node, Transform* parent) {
         go = _scene.CreateGameObject("GameObject", parent, true);
     }
     if (_roots.empty()) _roots.push_back(go);
+    if (_source) {
+        const std::string here = _ctx.Path();
+        if (instance) {
+            std::vector<std::pair<GameObject*, std::string>> stack{{go, ""}};
+            while (!stack.empty()) {
+                auto [object, path] = stack.back();
+                stack.pop_back();
+                _source->objects[object] = {here, path, true};
+                Transform* t = object->transform();
+                for (size_t i = 0; i < t->childCount(); ++i) {
+                    GameObject* child = t->GetChild(i)->gameObject();
+                    stack.emplace_back(child, path.empty() ? child->name() : path + "/" + child->name());
+                }
+            }
+        } else {
+            _source->objects[go] = {here, "", false};
+        }
+    }
     Apply(node, go, instance ? Mode::Instance : Mode::Plain);
     return go;
 }
@@ -196,6 +214,7 @@ void PrefabBuilder::AddComponents(const json& list, GameObject* go) {
         }
         Component* made = go->AddComponent(type->create());
         _edited.insert(made);
+        if (_source) _source->components[made] = _ctx.Path();
         if (c.contains("enabled")) {
             PathScope scope(_ctx, "enabled");
             if (!c["enabled"].is_boolean()) _ctx.Fail("expected true or false");

@@ -39,6 +39,7 @@ public:
     void AddLocal(const std::string& id, GameObject* object);
     // "id" or "id/Child/Path" below an object with that id; null when nothing matches.
     GameObject* FindLocal(const std::string& ref) const;
+    const std::unordered_map<std::string, GameObject*>& locals() const { return _locals; }
     // The root of a loaded template, or null.
     GameObject* FindTemplate(const std::string& key) const { return _templates ? _templates(key) : nullptr; }
 

@@ -13,6 +13,7 @@
 #include "engine/assets/FieldType.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/assets/WriteContext.h"
 
 namespace Engine {
 
@@ -62,6 +63,14 @@ private:
         }
         void Copy(const void* from, void* to, const CloneMap&) const override {
             *static_cast<std::shared_ptr<T>*>(to) = *static_cast<const std::shared_ptr<T>*>(from);
+        }
+        // By the key it was loaded from; an asset made in code has none.
+        nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const override {
+            const auto& asset = *static_cast<const std::shared_ptr<T>*>(field);
+            if (!asset) return nullptr;
+            for (const auto& [key, loaded] : _cache)
+                if (loaded.lock() == asset) return key;
+            ctx.Fail("a " + _name + " that was not loaded from a file cannot be written as content");
         }
 
     private:

@@ -105,6 +105,9 @@ public:
         *static_cast<R*>(to) = *static_cast<const R*>(from);
         FieldIO::CopyFields(*_info, from, to, map);
     }
+    nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const override {
+        return FieldIO::WriteFields(*_info, field, ctx);
+    }
 
 private:
     const TypeInfo* _info;
@@ -148,6 +151,12 @@ public:
         std::string names;
         for (const auto& [n, v] : _values) names += (names.empty() ? "" : ", ") + n;
         ctx.Fail("expected a " + _name + " (" + names + "), got " + value.dump());
+    }
+    nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const override {
+        const E value = *static_cast<const E*>(field);
+        for (const auto& [n, v] : _values)
+            if (v == value) return n;
+        ctx.Fail("value " + std::to_string(static_cast<long long>(value)) + " is not a named " + _name);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/assets/ContentError.h"
 #include "engine/assets/SharedAssetType.h"
 #include "engine/assets/TypeBuilder.h"
+#include "engine/assets/WriteContext.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/FixedJoint.h"
@@ -61,6 +62,18 @@ public:
         else
             addName(value);
         out = result;
+    }
+    // One name per frozen axis, or the one name that says them all.
+    nlohmann::ordered_json Write(const void* field, WriteContext&) const override {
+        const auto set = *static_cast<const RigidbodyConstraints*>(field);
+        for (const auto& [n, f] : ConstraintNames)
+            if (f == set) return n;
+        nlohmann::ordered_json names = nlohmann::ordered_json::array();
+        for (const auto& [n, f] : ConstraintNames) {
+            const auto bits = static_cast<uint32_t>(f);
+            if (bits != 0 && (bits & (bits - 1)) == 0 && HasAny(set, f)) names.push_back(n);
+        }
+        return names;
     }
 };
 

@@ -1,4 +1,5 @@
-// ondrel-levels: replays the stored solution of every level through the real game, headless.
+// ondrel-levels: replays the stored solution of every level through the real game, headless,
+// and runs the authoring step of a level's content.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "tools/levels/LevelAuthoring.h"
 #include "tools/levels/LevelReplay.h"
 #include "tools/levels/Solution.h"
 
@@ -28,7 +30,12 @@ constexpr const char* Usage =
     "  --jitter CM --runs R  moves every drop point by up to CM centimetres in x and y, R times per\n"
     "                        level; a level passes when at least 90% of its runs win.\n"
     "  --screenshot FILE     saves the placing view as the level comes into play (one level only).\n"
-    "  --verbose             shows the game's log.\n";
+    "  --verbose             shows the game's log.\n"
+    "usage: ondrel-levels author --level N [--content DIR]\n"
+    "  The authoring step of level N's prefab: runs Initialize on every hinged board (Rotate,\n"
+    "  RotateLink) in it and writes what that added or set (layers, colliders, bodies, joints,\n"
+    "  motors, water physics, floating objects) into the prefab file. Run it after changing a\n"
+    "  board or its anchors; running it again rebuilds the same joints.\n";
 
 struct Options {
     std::optional<int> level;
@@ -51,8 +58,9 @@ bool ParseInt(const std::string& text, int& out) {
 }
 
 std::optional<Options> Parse(int argc, char** argv, std::string& error) {
-    if (argc < 2 || std::string(argv[1]) != "check") {
-        error = argc < 2 ? "no command given" : "unknown command '" + std::string(argv[1]) + "'";
+    const std::string command = argc < 2 ? "" : argv[1];
+    if (command != "check" && command != "author") {
+        error = argc < 2 ? "no command given" : "unknown command '" + command + "'";
         return std::nullopt;
     }
     Options o;
@@ -76,6 +84,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.level = n;
         } else if (flag == "--content") {
             o.content = value;
+        } else if (command == "author") {
+            error = "author takes --level and --content, not '" + flag + "'";
+            return std::nullopt;
         } else if (flag == "--jitter") {
             try {
                 o.jitterCm = std::stod(value);
@@ -105,6 +116,10 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (command == "author" && !o.level) {
+        error = "author needs --level";
+        return std::nullopt;
+    }
     if (!o.screenshot.empty() && !o.level) {
         error = "--screenshot needs --level";
         return std::nullopt;
@@ -113,6 +128,19 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
 }
 
 fs::path Under(const fs::path& root, const std::string& key) { return root / key; }
+
+int Author(const Options& o) {
+    const std::string key = Ondrel::Game::Game::LevelKey(*o.level);
+    try {
+        for (const std::string& line : Ondrel::Tools::LevelAuthoring(o.content).Author(key))
+            std::cout << "level " << *o.level << ": " << line << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "ondrel-levels: level " << *o.level << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << "level " << *o.level << ": wrote " << key << std::endl;
+    return 0;
+}
 
 std::string Describe(const ReplayResult& r) {
     if (!r.problem.empty()) return "error, " + r.problem;
@@ -136,6 +164,7 @@ int main(int argc, char** argv) {
         std::cerr << "ondrel-levels: the content directory '" << o.content.string() << "' does not exist\n";
         return 2;
     }
+    if (std::string(argv[1]) == "author") return Author(o);
 
     std::vector<int> levels;
     for (int n = 0; n <= Ondrel::Game::Game::LastLevel; ++n) {

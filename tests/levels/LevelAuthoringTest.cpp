@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "engine/assets/AssetKeys.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/ProjectSettings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/framework/ComponentCache.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/water/MassFromVolume.h"
+#include "engine/water/WaterObject.h"
+#include "game/ContentTypes.h"
+#include "game/FloatObject.h"
+#include "game/Rotate.h"
+#include "game/RotateLink.h"
+#include "tools/levels/LevelAuthoring.h"
+
+namespace Ondrel::Tools {
+namespace {
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+constexpr const char* Key = "Assets/Hinged/Level.prefab";
+
+std::string Name(const Rigidbody* body) { return body ? body->gameObject()->name() : "world"; }
+
+// What the authoring step sets up, object by object, in a form two trees can be compared by.
+std::string Describe(GameObject* go) {
+    std::ostringstream out;
+    out << go->name() << " layer " << go->layer();
+    for (const auto* box : go->GetComponents<BoxCollider>()) out << fmt::format(" box {}", box->size.z);
+    for (const auto* body : go->GetComponents<Rigidbody>())
+        out << fmt::format(" body {} {}", body->mass, static_cast<int>(body->constraints));
+    for (const auto* h : go->GetComponents<HingeJoint>())
+        out << fmt::format(" hinge ({:.3f} {:.3f} {:.3f}) axis ({} {} {}) to {} motor {} {} {}", h->anchor.x, h->anchor.y,
+                           h->anchor.z, h->axis.x, h->axis.y, h->axis.z, Name(h->connectedBody.Get()), h->useMotor,
+                           h->motor.targetVelocity, h->motor.force);
+    for (const auto* f : go->GetComponents<FixedJoint>())
+        out << fmt::format(" fixed ({:.3f} {:.3f} {:.3f}) to {}", f->anchor.x, f->anchor.y, f->anchor.z, Name(f->connectedBody.Get()));
+    for (const auto* w : go->GetComponents<WaterObject>())
+        out << fmt::format(" water {} {} {} {} {}", w->slamForceCoefficient, w->suctionForceCoefficient, w->convexifyMesh,
+                           w->simplifyMesh, w->targetTriangleCount);
+    if (go->GetComponent<MassFromVolume>()) out << " massFromVolume";
+    if (const auto* f = go->GetComponent<Game::FloatObject>()) out << " float " << f->fluidDensityCoefficient;
+    out << "\n";
+    for (size_t i = 0; i < go->transform()->childCount(); ++i) out << Describe(go->transform()->GetChild(i)->gameObject());
+    return out.str();
+}
+
+// The fixture level copied where the tool may write it.
+class LevelAuthoringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        root = fs::temp_directory_path() / ("level-authoring-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::copy(fs::path(std::getenv("ONDREL_SOURCE_DIR")) / "tests/levels/fixtures", root, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string Text() const {
+        std::ifstream in(root / Key);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The level as stored, loaded the way the game loads it.
+    std::string Stored() const {
+        AssetKeys::SetContentRoot(root);
+        Game::ContentTypes::RegisterAll();
+        ProjectSettings::Load();
+        const AssetLoad<GameObject> load = Assets::Load(Key);
+        const std::string text = Describe(load.asset);
+        Assets::UnloadAll();
+        ProjectSettings::Reset();
+        return text;
+    }
+    // The level with Initialize run on its mechanisms in memory: what the stored level must match.
+    std::string InitializedInMemory() const {
+        AssetKeys::SetContentRoot(root);
+        Game::ContentTypes::RegisterAll();
+        ProjectSettings::Load();
+        ComponentCache::Clear();
+        const AssetLoad<GameObject> load = Assets::Load(Key);
+        load.asset->GetComponentInChildren<Game::Rotate>(true)->Initialize();
+        load.asset->GetComponentInChildren<Game::RotateLink>(true)->Initialize();
+        const std::string text = Describe(load.asset);
+        Assets::UnloadAll();
+        ProjectSettings::Reset();
+        return text;
+    }
+
+    fs::path root;
+};
+
+TEST_F(LevelAuthoringTest, TheStoredLevelHasTheJointsInitializeMakesAndASecondRunKeepsThem) {
+    const std::string expected = InitializedInMemory();
+    const std::vector<std::string> lines = LevelAuthoring(root).Author(Key);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Rotate on 'Turner': board 'Board' on layer Obstacle, hinge at"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("driven at 60 deg/s"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("RotateLink on 'Link': board 'Bridge' on layer Ground"), std::string::npos) << lines[1];
+
+    const std::string stored = Stored();
+    EXPECT_EQ(stored, expected);
+    // The parts that matter, spelled out: the driven hinge and the links, the anchor in a nested instance.
+    EXPECT_NE(stored.find("Board layer 9 box 1 body 1 8 hinge (0.500 0.000 0.000) axis (0 0 1) to world motor true 60 9999999"),
+              std::string::npos) << stored;
+    EXPECT_NE(stored.find("Bridge layer 8 box 3 body 4000 0 hinge"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Top layer 0 body 1 0 fixed (0.000 0.000 0.000) to Bridge"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("0.000 -1.500) to Bank"), std::string::npos) << stored;
+    // The rest of the file stays as it was written.
+    EXPECT_NE(Text().find("\"rotateSpeed\": 60"), std::string::npos);
+
+    LevelAuthoring(root).Author(Key);
+    EXPECT_EQ(Stored(), expected);
+}
+
+TEST_F(LevelAuthoringTest, AMechanismWithoutItsBoardIsNamedAndNothingIsWritten) {
+    std::string text = Text();
+    text.replace(text.find("\"board\": {\"ref\": \"board\"}, "), std::string("\"board\": {\"ref\": \"board\"}, ").size(), "");
+    std::ofstream(root / Key) << text;
+    try {
+        LevelAuthoring(root).Author(Key);
+        ADD_FAILURE() << "authored";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Rotate on 'Turner' has no board");
+    }
+    EXPECT_EQ(Text(), text);
+}
+
+}  // namespace
+}  // namespace Ondrel::Tools
