@@ -55,6 +55,11 @@ private:
     bool _canceled = false;
 };
 
+namespace detail {
+// Worker jobs started and not yet finished, for drivers that want frames to wait for them.
+inline std::atomic<int> workersRunning{0};
+}  // namespace detail
+
 // Hands work to a worker thread and resumes the awaiting task on the main thread, at the update
 // stage after the work is done. The wait is held by the scheduler like any other, so a scene
 // that closes first ends the task cleanly; the worker only ever touches the shared result.
@@ -68,6 +73,7 @@ public:
         TaskScheduler::Current().Add(
             {&h.promise(), WaitStage::Update, [state = _state] { return state->done.load(std::memory_order_acquire); }, {},
              nullptr});
+        detail::workersRunning.fetch_add(1, std::memory_order_acq_rel);
         std::thread([state = _state] {
             try {
                 if constexpr (std::is_void_v<T>)
@@ -78,6 +84,7 @@ public:
                 state->error = std::current_exception();
             }
             state->done.store(true, std::memory_order_release);
+            detail::workersRunning.fetch_sub(1, std::memory_order_acq_rel);
         }).detach();
     }
     T await_resume() {
@@ -137,6 +144,9 @@ struct Async {
         using R = std::invoke_result_t<F>;
         return ThreadPoolWait<R>(std::function<R()>(std::forward<F>(work)));
     }
+    // Worker jobs still running. A driver that ticks frames only while this is 0 makes loads take
+    // the same number of frames however fast the machine is (the level checker does).
+    static int WorkersRunning() { return detail::workersRunning.load(std::memory_order_acquire); }
 };
 
 }  // namespace Engine

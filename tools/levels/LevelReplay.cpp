@@ -40,6 +40,7 @@
 #include "game/FloatObjectIcon.h"
 #include "game/Game.h"
 #include "game/GameLevel.h"
+#include "engine/async/Async.h"
 #include "game/Guide.h"
 #include "game/Star.h"
 #include "platform/ServiceSettings.h"
@@ -117,19 +118,25 @@ class Player {
 public:
     explicit Player(Scene& scene) : _scene(scene) {}
 
+    // No frame passes while a worker job (a load) runs, so a load takes the same frames on a fast
+    // machine and a slow one and every replay of a solution plays out alike.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) _scene.Tick(LevelReplay::Frame);
+        for (int i = 0; i < n; ++i) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (Async::WorkersRunning() > 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            _scene.Tick(LevelReplay::Frame);
+        }
     }
     void Seconds(double s) { Frames(static_cast<int>(s / LevelReplay::Frame + 0.5)); }
 
-    // Frames until `done` holds; loads finish on a worker thread, so real time passes too.
+    // Frames until `done` holds.
     template <typename F>
     bool FramesUntil(F done, double realSeconds = 20.0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

@@ -200,14 +200,20 @@ TEST_F(TaskTest, RunOnThreadPoolResumesOnMainThreadWithResult) {
     const auto mainId = std::this_thread::get_id();
     int value = 0;
     std::thread::id workerId, resumedOn;
+    std::atomic<bool> go{false};
     auto c11 = [&]() -> Task<> {
         value = co_await Async::RunOnThreadPool([&] {
             workerId = std::this_thread::get_id();
+            while (!go.load()) std::this_thread::yield();
             return 42;
         });
         resumedOn = std::this_thread::get_id();
     };
     c11().Forget();
+    // The job counts as running until it returns, whatever the frames do meanwhile.
+    Frame();
+    EXPECT_EQ(Async::WorkersRunning(), 1);
+    go = true;
     for (int i = 0; i < 500 && value == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Frame();
@@ -215,6 +221,9 @@ TEST_F(TaskTest, RunOnThreadPoolResumesOnMainThreadWithResult) {
     EXPECT_EQ(value, 42);
     EXPECT_NE(workerId, mainId);
     EXPECT_EQ(resumedOn, mainId);
+    // The count drops just after the result is published.
+    for (int i = 0; i < 500 && Async::WorkersRunning() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Async::WorkersRunning(), 0);
 }
 
 TEST_F(TaskTest, OwnerBoundTaskNeverResumesAfterItsComponentIsDestroyed) {
