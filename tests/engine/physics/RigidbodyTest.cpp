@@ -165,6 +165,25 @@ TEST(RigidbodyTest, KinematicBodyMovedEveryFrameCarriesWhatRestsOnItAtItsPace) {
     EXPECT_NEAR(box->transform()->position().x - x, offset, 0.03f);  // over the last 2.5 m
 }
 
+TEST(RigidbodyTest, KinematicBodyTurnedEveryFrameTurnsAtItsPaceInEveryStep) {
+    PhysicsTestScene t;
+    Rigidbody* wheel = t.DynamicBox({0, 0, 0}, {2.0f, 0.3f, 1.0f});
+    wheel->isKinematic = true;
+    const float frame = 1.0f / 60.0f, rate = 90.0f;  // degrees per second about z
+    float angle = 0.0f, slowest = 10.0f, fastest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        t.scene.Tick(frame);
+        angle += rate * frame;
+        wheel->transform()->SetEulerAngles({0, 0, angle});
+        if (i > 2) {
+            slowest = std::min(slowest, wheel->angularVelocity().z);
+            fastest = std::max(fastest, wheel->angularVelocity().z);
+        }
+    }
+    EXPECT_NEAR(slowest, glm::radians(rate), 0.01f);
+    EXPECT_NEAR(fastest, glm::radians(rate), 0.01f);
+}
+
 TEST(RigidbodyTest, FrozenPositionZHoldsOnASlope) {
     PhysicsTestScene t;
     GameObject* slope = t.StaticBox({0, 0, 0}, {10, 1, 10});
