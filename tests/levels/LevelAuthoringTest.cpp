@@ -25,6 +25,7 @@
 #include "engine/water/WaterObject.h"
 #include "game/ContentTypes.h"
 #include "game/FloatObject.h"
+#include "game/Game.h"
 #include "game/Rotate.h"
 #include "game/RotateLink.h"
 #include "tools/levels/LevelAuthoring.h"
@@ -140,6 +141,35 @@ TEST_F(LevelAuthoringTest, AMechanismWithoutItsBoardIsNamedAndNothingIsWritten) 
         EXPECT_STREQ(e.what(), "Rotate on 'Turner' has no board");
     }
     EXPECT_EQ(Text(), text);
+}
+
+// A level whose boards or anchors changed after the authoring step would play with stale joints.
+TEST(LevelContentTest, EveryLevelWithHingedBoardsIsStoredAsItsAuthoringStepLeavesIt) {
+    Log::SetConsole(false);
+    const fs::path root = std::getenv("ONDREL_SOURCE_DIR");
+    AssetKeys::SetContentRoot(root);
+    Game::ContentTypes::RegisterAll();
+    ProjectSettings::Load();
+    int levels = 0;
+    for (int n = 0; n <= Game::Game::LastLevel; ++n) {
+        const std::string key = Game::Game::LevelKey(n);
+        std::ifstream in(root / key);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        if (text.find("\"Rotate\"") == std::string::npos && text.find("\"RotateLink\"") == std::string::npos) continue;
+        SCOPED_TRACE(key);
+        {
+            const AssetLoad<GameObject> load = Assets::Load(key);
+            const std::string stored = Describe(load.asset);
+            ComponentCache::Clear();
+            for (Game::Rotate* r : load.asset->GetComponentsInChildren<Game::Rotate>(true)) r->Initialize();
+            for (Game::RotateLink* l : load.asset->GetComponentsInChildren<Game::RotateLink>(true)) l->Initialize();
+            EXPECT_EQ(Describe(load.asset), stored) << "run ondrel-levels author --level " << n;
+            Assets::UnloadAll();
+        }
+        ++levels;
+    }
+    ProjectSettings::Reset();
+    EXPECT_GE(levels, 1);
 }
 
 }  // namespace
