@@ -162,6 +162,9 @@ ojson PrefabEditor::Edited() {
 
         std::set<uint64_t> had;
         std::map<std::type_index, size_t> seen;  // the object's components by type, for "Type#n"
+        // Entries of components removed from this object, by type: a component of the same type
+        // added in the same list takes the entry's place, so that rebuilding leaves the file as it was.
+        std::vector<std::pair<std::string, std::string>> freed;
         for (const ComponentState& s : state.components) {
             had.insert(s.id);
             const size_t index = s.type ? seen[s.type->type]++ : 0;
@@ -173,7 +176,7 @@ ojson PrefabEditor::Edited() {
                 if (!own)
                     ctx.Fail("the " + s.type->name + " that '" + go->name() +
                              "' gets from its prefab was removed, which overrides cannot say");
-                removed.push_back(entry->second);
+                freed.emplace_back(s.type->name, entry->second);
                 continue;
             }
             const std::vector<const FieldInfo*> fields = s.type->AllFields();
@@ -203,8 +206,12 @@ ojson PrefabEditor::Edited() {
             if (!type || !type->create) ctx.Fail("'" + go->name() + "' got a component of a type content cannot name");
             ojson& list = overridden ? overrideOf()["addComponents"] : doc[Pointer(place.node)]["components"];
             if (list.is_null()) list = ojson::array();
-            const std::string pointer = Join(overridden ? Join(overridePointer, "addComponents") : Join(place.node, "components"),
-                                             std::to_string(list.size()));
+            const std::string listPointer = overridden ? Join(overridePointer, "addComponents") : Join(place.node, "components");
+            auto slot = std::find_if(freed.begin(), freed.end(), [&](const auto& f) {
+                return f.first == type->name && f.second.rfind(listPointer + "/", 0) == 0 &&
+                       f.second.find('/', listPointer.size() + 1) == std::string::npos;
+            });
+            const std::string pointer = slot != freed.end() ? slot->second : Join(listPointer, std::to_string(list.size()));
             At at(ctx, Join(pointer, "fields"));
             // Only what differs from a new component of the type, as content written by hand.
             const std::unique_ptr<Component> fresh = type->create();
@@ -217,8 +224,14 @@ ojson PrefabEditor::Edited() {
             ojson entry = {{"type", type->name}};
             if (!c->enabled()) entry["enabled"] = false;
             if (!fields.empty()) entry["fields"] = std::move(fields);
-            list.push_back(std::move(entry));
+            if (slot != freed.end()) {
+                doc[Pointer(pointer)] = std::move(entry);
+                freed.erase(slot);
+            } else {
+                list.push_back(std::move(entry));
+            }
         }
+        for (const auto& f : freed) removed.push_back(f.second);
     }
 
     // Later entries of a list first, so that the earlier pointers still hold.

@@ -107,7 +107,7 @@ protected:
     fs::path root;
 };
 
-TEST_F(LevelAuthoringTest, TheStoredLevelHasTheJointsInitializeMakesAndASecondRunKeepsThem) {
+TEST_F(LevelAuthoringTest, TheStoredLevelHasTheJointsInitializeMakesAndASecondRunChangesNothing) {
     const std::string expected = InitializedInMemory();
     const std::vector<std::string> lines = LevelAuthoring(root).Author(Key);
     ASSERT_EQ(lines.size(), 2u);
@@ -126,8 +126,11 @@ TEST_F(LevelAuthoringTest, TheStoredLevelHasTheJointsInitializeMakesAndASecondRu
     // The rest of the file stays as it was written.
     EXPECT_NE(Text().find("\"rotateSpeed\": 60"), std::string::npos);
 
+    // Rebuilt joints take the places of the ones they replace: the file comes out the same.
+    const std::string once = Text();
     LevelAuthoring(root).Author(Key);
     EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(Text(), once);
 }
 
 TEST_F(LevelAuthoringTest, AMechanismWithoutItsBoardIsNamedAndNothingIsWritten) {

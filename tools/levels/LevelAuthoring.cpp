@@ -79,7 +79,8 @@ std::vector<std::string> LevelAuthoring::Author(const std::string& key) const {
             lines.push_back(fmt::format("RotateLink on '{}': board '{}' on layer {}{}", l->gameObject()->name(), board->name(),
                                         Layers::Name(board->layer()), Joints(board)));
         }
-        editor.Save();
+        // A level without hinged boards has nothing to store: its file stays untouched.
+        if (!lines.empty()) editor.Save();
     }
     ComponentCache::Clear();
     Assets::UnloadAll();

@@ -14,7 +14,8 @@ class LevelAuthoring {
 public:
     explicit LevelAuthoring(std::filesystem::path contentRoot) : _contentRoot(std::move(contentRoot)) {}
 
-    // Writes the level prefab with that key; returns one line per board set up. Throws
+    // Writes the level prefab with that key; returns one line per board set up (none, and
+    // nothing written, for a level without hinged boards). Throws
     // ContentError for bad content or what cannot be written, and std::runtime_error for a
     // mechanism without its board or an anchor.
     std::vector<std::string> Author(const std::string& key) const;

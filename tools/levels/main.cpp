@@ -131,14 +131,18 @@ fs::path Under(const fs::path& root, const std::string& key) { return root / key
 
 int Author(const Options& o) {
     const std::string key = Ondrel::Game::Game::LevelKey(*o.level);
+    std::vector<std::string> lines;
     try {
-        for (const std::string& line : Ondrel::Tools::LevelAuthoring(o.content).Author(key))
-            std::cout << "level " << *o.level << ": " << line << "\n";
+        lines = Ondrel::Tools::LevelAuthoring(o.content).Author(key);
     } catch (const std::exception& e) {
         std::cerr << "ondrel-levels: level " << *o.level << ": " << e.what() << "\n";
         return 1;
     }
-    std::cout << "level " << *o.level << ": wrote " << key << std::endl;
+    for (const std::string& line : lines) std::cout << "level " << *o.level << ": " << line << "\n";
+    if (lines.empty())
+        std::cout << "level " << *o.level << ": no hinged boards, nothing written" << std::endl;
+    else
+        std::cout << "level " << *o.level << ": wrote " << key << std::endl;
     return 0;
 }
 
