@@ -6,6 +6,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -67,6 +68,15 @@ void Car::FixedUpdate() {
     }
     Rigidbody* body = _rigidbody.Get();
     if (!body || body->isKinematic) return;
+    // A car thrown clear of the level (a blast, a fall past every surface) would fall for ever and
+    // the attempt would never end: far below the water it counts as a loss, once per fall.
+    const bool fallen = transform()->position().y < FallenHeight;
+    if (fallen && !_fallen) {
+        Log::Info("Car: fell out of the level at ({:.1f}, {:.1f})", transform()->position().x, transform()->position().y);
+        SwitchMotor(false).Forget();
+        OnGameOver.Invoke(false);
+    }
+    _fallen = fallen;
     const float f = std::clamp(velocityCorrectionFactor, 0.0f, 1.0f);
     glm::vec3 v = body->velocity();
     v.z -= v.z * f;

@@ -25,6 +25,8 @@ namespace Ondrel::Game {
 class Car : public Engine::VehicleBase {
 public:
     static constexpr float IdleVolume = 0.6f;
+    // Below this height the car is out of the level for good.
+    static constexpr float FallenHeight = -20.0f;
 
     float maxBrakeTorque = 3000.0f;
     float maxMotorTorque = 1000.0f;
@@ -64,6 +66,7 @@ private:
 
     Engine::ObjectRef<Engine::Rigidbody> _rigidbody;
     bool _motorRunning = false;
+    bool _fallen = false;
     glm::vec3 _carStartPosition{0.0f};
     struct WheelPose {
         glm::vec3 position{0.0f};

@@ -108,6 +108,15 @@ TEST_F(CarTest, AWinTriggerAndThenAFailSurfaceEachReportTheEndAndStopTheMotor) {
     EXPECT_FALSE(car->motorRunning());
 }
 
+TEST_F(CarTest, ACarFallingOutOfTheLevelLosesOnce) {
+    Car* car = MakeCar({0.0f, 0.0f, 0.0f});
+    car->SwitchMotor(true).Forget();
+    Steps(150);  // three seconds of falling with nothing below: about 44 m
+    ASSERT_LT(car->transform()->position().y, Car::FallenHeight);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(car->motorRunning());
+}
+
 TEST_F(CarTest, TheEngineIdlesFromTheFirstFrameAndEachSwitchStopsItThenPlaysItAnew) {
     Car* car = MakeCar({0.0f, 3.0f, 0.0f}, false);
     Steps(1);
