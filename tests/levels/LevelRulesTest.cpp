@@ -14,6 +14,7 @@
 #include "game/Game.h"
 #include "game/GameLevel.h"
 #include "game/Star.h"
+#include "tools/levels/Solution.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ bool HasColliderOn(GameObject* root, const char* layer, bool trigger) {
     return false;
 }
 
-// What every level brings besides its layout: a tray with a tip per piece, three stars, a goal to
+// What every level of the game brings besides its layout: a tray with a tip per piece, three stars, a goal to
 // reach and a losing surface to fall on. The replays show a level can be won; this shows it is
 // whole.
-TEST(LevelContentTest, EveryLevelHasATipPerTrayPieceThreeStarsAGoalAndAFailSurface) {
+TEST(LevelContentTest, AllLevelsExistWithASolutionATipPerTrayPieceThreeStarsAGoalAndAFailSurface) {
     Log::SetConsole(false);
     const fs::path root = std::getenv("ONDREL_SOURCE_DIR");
     AssetKeys::SetContentRoot(root);
@@ -39,8 +40,10 @@ TEST(LevelContentTest, EveryLevelHasATipPerTrayPieceThreeStarsAGoalAndAFailSurfa
     int levels = 0;
     for (int n = 0; n <= Ondrel::Game::Game::LastLevel; ++n) {
         const std::string key = Ondrel::Game::Game::LevelKey(n);
-        if (!fs::exists(root / key)) continue;
         SCOPED_TRACE(key);
+        // The level selection offers every level, so every one needs content and a way to win.
+        ASSERT_TRUE(fs::exists(root / key));
+        EXPECT_TRUE(fs::exists(root / Ondrel::Tools::Solution::Key(n))) << "no stored solution";
         const AssetLoad<GameObject> load = Assets::Load(key);
         auto* board = load.asset->GetComponent<Ondrel::Game::GameLevel>();
         ASSERT_NE(board, nullptr);
@@ -57,7 +60,7 @@ TEST(LevelContentTest, EveryLevelHasATipPerTrayPieceThreeStarsAGoalAndAFailSurfa
         ++levels;
     }
     ProjectSettings::Reset();
-    EXPECT_GE(levels, 5);
+    EXPECT_EQ(levels, Ondrel::Game::Game::LastLevel + 1);
 }
 
 }  // namespace
