@@ -226,11 +226,11 @@ std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world) {
 }  // namespace
 
 ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::vec2>& offsets,
-                              const std::string& screenshot) const {
+                              const std::string& screenshot, const std::string& placed) const {
     ReplayResult result;
     FreshEngine engine(_contentRoot, _verbose);
     std::unique_ptr<Window> window;
-    if (!screenshot.empty()) {
+    if (!screenshot.empty() || !placed.empty()) {
         WindowOptions wo;
         wo.offscreen = true;
         wo.width = 1920;
@@ -282,7 +282,7 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
         return finish("the solution has " + std::to_string(solution.drops.size()) + " drops for " +
                       std::to_string(board->icons.size()) + " tray objects");
     player.Frames(30);
-    if (window) {
+    if (window && !screenshot.empty()) {
         scene.System<RenderSystem>().Render();
         window->Screenshot(screenshot);
     }
@@ -295,6 +295,18 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     }
     player.Seconds(solution.motorDelaySeconds);
     FollowGuide(player);
+    if (window && !placed.empty()) {
+        // Drawing changes nothing in the level, so the replay goes on as without the picture.
+        std::vector<std::pair<GameObject*, bool>> tips;
+        for (const auto& tip : board->tips)
+            if (tip) {
+                tips.emplace_back(tip.Get(), tip->activeSelf());
+                tip->SetActive(true);
+            }
+        scene.System<RenderSystem>().Render();
+        window->Screenshot(placed);
+        for (auto& [tip, active] : tips) tip->SetActive(active);
+    }
     if (_verbose)
         for (const auto& piece : board->dropFloatingObjects())
             if (piece) {

@@ -32,9 +32,10 @@ public:
         : _contentRoot(std::move(contentRoot)), _verbose(verbose) {}
 
     // `offsets` (metres, one per drop, may be empty) move the drop points. With `screenshot` set,
-    // the placing view as the level comes into play is saved there as a PNG.
+    // the placing view as the level comes into play is saved there as a PNG; with `placed` set,
+    // the placing view once every piece is down, with every tip shown, just before the car goes.
     ReplayResult Run(const Solution& solution, const std::vector<glm::vec2>& offsets = {},
-                     const std::string& screenshot = {}) const;
+                     const std::string& screenshot = {}, const std::string& placed = {}) const;
 
 private:
     std::filesystem::path _contentRoot;

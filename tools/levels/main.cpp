@@ -24,12 +24,14 @@ using Ondrel::Tools::Solution;
 namespace {
 
 constexpr const char* Usage =
-    "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--screenshot FILE] [--verbose]\n"
+    "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--screenshot FILE] [--placed FILE] [--verbose]\n"
     "  Replays each level's stored solution (every level with both a prefab and a solution, or just N)\n"
     "  and prints win or loss, stars and time; exits non-zero when any level fails.\n"
     "  --jitter CM --runs R  moves every drop point by up to CM centimetres in x and y, R times per\n"
     "                        level; a level passes when at least 90% of its runs win.\n"
     "  --screenshot FILE     saves the placing view as the level comes into play (one level only).\n"
+    "  --placed FILE         saves the placing view once every piece is down, with every tip shown\n"
+    "                        over the pieces, just before the car goes (one level only).\n"
     "  --verbose             shows the game's log.\n"
     "usage: ondrel-levels author --level N [--content DIR]\n"
     "  The authoring step of level N's prefab: runs Initialize on every hinged board (Rotate,\n"
@@ -44,6 +46,7 @@ struct Options {
     int runs = 1;
     unsigned seed = 1;
     std::string screenshot;
+    std::string placed;
     bool verbose = false;
 };
 
@@ -111,6 +114,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.seed = static_cast<unsigned>(n);
         } else if (flag == "--screenshot") {
             o.screenshot = value;
+        } else if (flag == "--placed") {
+            o.placed = value;
         } else {
             error = "unknown option '" + flag + "'";
             return std::nullopt;
@@ -120,8 +125,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         error = "author needs --level";
         return std::nullopt;
     }
-    if (!o.screenshot.empty() && !o.level) {
-        error = "--screenshot needs --level";
+    if ((!o.screenshot.empty() || !o.placed.empty()) && !o.level) {
+        error = "--screenshot and --placed need --level";
         return std::nullopt;
     }
     return o;
@@ -209,7 +214,7 @@ int main(int argc, char** argv) {
                 for (size_t i = 0; i < solution.drops.size(); ++i) offsets.emplace_back(offset(random), offset(random));
             ReplayResult r;
             try {
-                r = replay.Run(solution, offsets, o.screenshot);
+                r = replay.Run(solution, offsets, o.screenshot, o.placed);
             } catch (const std::exception& e) {
                 r.problem = e.what();
             }
