@@ -23,7 +23,9 @@ struct Accumulator {
 
     const glm::vec3 velocity, angularVelocity, up;
     const float rho, rhoG, linear, quadratic, suction, skin;
-    glm::vec3 force{0.0f}, torque{0.0f}, buoyancy{0.0f};
+    // torque: of the pressure; dragTorque: of drag, suction and skin friction, kept apart so that
+    // the motion-driven terms can be limited on their own.
+    glm::vec3 force{0.0f}, torque{0.0f}, dragTorque{0.0f}, buoyancy{0.0f};
     float volume = 0.0f;
     glm::vec3 areaCentroid{0.0f};  // area-weighted, of the current triangle's submerged part
     float area = 0.0f;
@@ -45,8 +47,7 @@ struct Accumulator {
 
         // Pressure is linear in depth: the integral of depth over the piece is a * mean depth, and
         // its first moment gives the centre of pressure in closed form. Hydrostatic pressure
-        // (at the centre of pressure) and pressure drag (at the centroid) both push along n, so
-        // their moments share one cross product.
+        // (at the centre of pressure) and pressure drag (at the centroid) both push along n.
         const float sumD = d0 + d1 + d2;
         const float depthIntegral = a * sumD * (1.0f / 3.0f);
         const float hydro = -rhoG * depthIntegral;
@@ -64,7 +65,7 @@ struct Accumulator {
         const float leaving = vn < 0.0f ? suction : 1.0f;
         const float drag = -rho * a * vn * (linear + quadratic * speed) * leaving;
         force += n * (hydro + drag);
-        moment += c * drag;
+        glm::vec3 dragMoment = c * drag;
         // The linear drag varies across the piece with the spin (vn grows along n x w); its
         // moment about the centroid comes from the piece's second moment of area, without
         // which coarse faces would barely damp rocking.
@@ -78,15 +79,16 @@ struct Accumulator {
                 const glm::vec3 e0 = p0 - c, e1 = p1 - c, e2 = p2 - c;
                 spread = (e0 * glm::dot(e0, g) + e1 * glm::dot(e1, g) + e2 * glm::dot(e2, g)) * (a / 12.0f);
             }
-            moment -= spread * (rho * linear * leaving);
+            dragMoment -= spread * (rho * linear * leaving);
         }
         torque += glm::cross(moment, n);
+        dragTorque += glm::cross(dragMoment, n);
         if (skin != 0.0f) {
             // Grows with the square of the speed, like the quadratic drag it shares |v| with.
             const glm::vec3 vt = v - vn * n;
             const glm::vec3 f = vt * (-rho * a * skin * speed);
             force += f;
-            torque += glm::cross(c, f);
+            dragTorque += glm::cross(c, f);
         }
     }
 };
@@ -186,8 +188,23 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
         slam *= k;
         slamTorque *= k;
     }
-    r.force = acc.force + slam;
-    r.torque = acc.torque + slamTorque;
+    // Nor can the drag, taken with the slam, over one step: a flat face hitting the water fast
+    // meets a drag that, pushed in whole for a step, would throw the body back out faster than it
+    // came (a board dropped from 5 m flew up 13 m). What is left of the motion along its own
+    // direction stops at zero.
+    glm::vec3 dynamic = acc.force - acc.buoyancy + slam;
+    glm::vec3 dynamicTorque = acc.dragTorque + slamTorque;
+    const float speed = glm::length(body.velocity);
+    if (speed > 0.0f && dt > 0.0f) {
+        const float against = -glm::dot(dynamic, body.velocity) / speed * dt;
+        if (against > momentum) {
+            const float k = momentum / against;
+            dynamic *= k;
+            dynamicTorque *= k;
+        }
+    }
+    r.force = acc.buoyancy + dynamic;
+    r.torque = acc.torque + dynamicTorque;
     r.buoyancy = acc.buoyancy;
     r.submergedVolume = acc.volume;
     r.submergedArea = submergedArea;

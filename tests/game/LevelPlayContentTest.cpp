@@ -119,6 +119,30 @@ TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFlo
     }
 }
 
+// A piece let go at the top of the drag area hits the water at about 10 m/s. Flat boards meet a
+// drag that, pushed in whole for one step, used to throw them back out higher than they fell.
+TEST_F(LevelPlayContentTest, APieceDroppedFromHighStaysOnTheWater) {
+    for (const char* name : {"Board", "LongBoard", "Barrel", "Ball", "Crate"}) {
+        SCOPED_TRACE(name);
+        AssetLoad<GameObject> load = Assets::Load(std::string("Assets/Ondrel/Prefabs/FloatObjects/") + name + ".prefab");
+        ASSERT_TRUE(load) << load.error;
+        FloatObject* piece = Instantiate(load.asset->GetComponent<FloatObject>(), glm::vec3(0.0f, 5.5f, 0.0f),
+                                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        bool touched = false;
+        float highest = -1e9f;
+        for (int i = 0; i < 250; ++i) {
+            Steps(1);
+            const float y = piece->transform()->position().y;
+            touched = touched || y < 0.05f;
+            if (touched) highest = std::max(highest, y);
+        }
+        ASSERT_TRUE(touched);
+        EXPECT_LT(highest, 0.5f);
+        EXPECT_NEAR(piece->transform()->position().y, 0.0f, 0.1f);
+        Object::DestroyImmediate(piece->gameObject());
+    }
+}
+
 // A crate stands as tall above the water as a low bank: the car drives from one bank over its lid
 // to the other, and the crate carries it without tipping over.
 TEST_F(LevelPlayContentTest, TheCarDrivesOverAFloatingCrateBetweenTwoBanksOfItsHeight) {
