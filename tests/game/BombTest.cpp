@@ -234,27 +234,7 @@ TEST_F(BombTest, DestroyingABurningBombStopsItsTickAndNothingExplodes) {
 }
 
 // The game's bomb as the levels hold it.
-class BombContentTest : public LevelPlayFixture {
-protected:
-    void SetUp() override {
-        LevelPlayFixture::SetUp();
-        PhysicsTypes::Register();
-        RenderTypes::Register();
-        WaterTypes::Register();
-        AudioTypes::Register();
-        FrameworkTypes::Register();
-        Bomb::Register();
-        const char* source = std::getenv("ONDREL_SOURCE_DIR");
-        AssetKeys::SetContentRoot(source ? source : ".");
-        Assets::UnloadAll();
-    }
-    void TearDown() override {
-        scene.Clear();
-        Assets::UnloadAll();
-        AssetKeys::SetContentRoot(".");
-        LevelPlayFixture::TearDown();
-    }
-};
+class BombContentTest : public GameContentFixture {};
 
 TEST_F(BombContentTest, ABumpOfTheCarLightsItAndTheBlastFliesFreeWithItsSoundAndPushesTheCarBack) {
     Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});

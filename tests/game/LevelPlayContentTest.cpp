@@ -25,25 +25,7 @@ namespace Ondrel::Game::Testing {
 namespace {
 
 // The game's own car and floating pieces, loaded from the repository's content.
-class LevelPlayContentTest : public LevelPlayFixture {
-protected:
-    void SetUp() override {
-        LevelPlayFixture::SetUp();
-        PhysicsTypes::Register();
-        RenderTypes::Register();
-        WaterTypes::Register();
-        UiTypes::Register();
-        const char* source = std::getenv("ONDREL_SOURCE_DIR");
-        AssetKeys::SetContentRoot(source ? source : ".");
-        Assets::UnloadAll();
-    }
-    void TearDown() override {
-        scene.Clear();
-        Assets::UnloadAll();
-        AssetKeys::SetContentRoot(".");
-        LevelPlayFixture::TearDown();
-    }
-};
+class LevelPlayContentTest : public GameContentFixture {};
 
 TEST_F(LevelPlayContentTest, TheCarLoadsWithFourWheelsAndTheirSmokeAndDrivesAlongX) {
     Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});

@@ -1,10 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetKeys.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -23,6 +26,7 @@
 #include "engine/water/WaterObject.h"
 #include "engine/water/WaterSurface.h"
 #include "game/Car.h"
+#include "game/ContentTypes.h"
 #include "game/FloatObject.h"
 #include "game/LevelPlayTypes.h"
 
@@ -140,6 +144,25 @@ protected:
     Engine::Scene scene;
     Engine::Camera* camera = nullptr;
     Engine::NullAudioBackend* audio = nullptr;
+};
+
+// The same level with the game's own content (car, pieces, level pieces) loadable by key from
+// the repository.
+class GameContentFixture : public LevelPlayFixture {
+protected:
+    void SetUp() override {
+        LevelPlayFixture::SetUp();
+        ContentTypes::RegisterAll();
+        const char* source = std::getenv("ONDREL_SOURCE_DIR");
+        Engine::AssetKeys::SetContentRoot(source ? source : ".");
+        Engine::Assets::UnloadAll();
+    }
+    void TearDown() override {
+        scene.Clear();
+        Engine::Assets::UnloadAll();
+        Engine::AssetKeys::SetContentRoot(".");
+        LevelPlayFixture::TearDown();
+    }
 };
 
 }  // namespace Ondrel::Game::Testing
