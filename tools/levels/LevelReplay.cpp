@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -125,7 +126,9 @@ public:
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (Async::WorkersRunning() > 0 && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const auto start = std::chrono::steady_clock::now();
             _scene.Tick(LevelReplay::Frame);
+            lastTickSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
     }
     void Seconds(double s) { Frames(static_cast<int>(s / LevelReplay::Frame + 0.5)); }
@@ -157,6 +160,8 @@ public:
     }
 
     InputSystem& Input() { return _scene.System<InputSystem>(); }
+
+    double lastTickSeconds = 0.0;
 
 private:
     Scene& _scene;
@@ -318,6 +323,9 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     const int limit = static_cast<int>(solution.timeoutSeconds / Frame + 0.5);
     for (int f = 0; f < limit && !end; ++f) {
         player.Frames(1);
+        ++result.driveFrames;
+        result.driveFrameSeconds += player.lastTickSeconds;
+        result.worstDriveFrameSeconds = std::max(result.worstDriveFrameSeconds, player.lastTickSeconds);
         if (_verbose && f % 15 == 0 && game->car()) {
             const glm::vec3 p = game->car()->transform()->position();
             Log::Info("ondrel-levels: car at ({:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, f * Frame);

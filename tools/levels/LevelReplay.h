@@ -16,6 +16,10 @@ struct ReplayResult {
     int stars = 0;
     int starTotal = 0;
     float seconds = 0.0f;  // the game's own attempt timer
+    // Wall time of the frames while the car drives (the game's code and physics, no drawing).
+    int driveFrames = 0;
+    double driveFrameSeconds = 0.0;
+    double worstDriveFrameSeconds = 0.0;
     // Why the attempt could not be played as stored (empty when it was).
     std::string problem;
 };
