@@ -1,19 +1,12 @@
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/framework/Actions.h"
-#include "engine/framework/FrameworkTypes.h"
 #include "engine/framework/Instruction.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/water/WaterTypes.h"
 #include "game/Bomb.h"
 #include "tests/game/LevelPlayFixture.h"
 

@@ -1,20 +1,14 @@
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
-#include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/vehicle/WheelController.h"
-#include "engine/water/WaterTypes.h"
 #include "game/Car.h"
 #include "game/FloatObjectIcon.h"
 #include "tests/game/LevelPlayFixture.h"
