@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
@@ -18,22 +18,22 @@
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioManager.h"
-#include "engine/framework/AudioVolumeSaving.h"
-#include "engine/save/SaveStore.h"
-#include "game/ContentTypes.h"
-#include "platform/LocalAdSdk.h"
-#include "platform/LocalStoreReview.h"
-#include "platform/Services.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/framework/AudioVolumeSaving.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/ContentTypes.h"
+#include "platform/LocalAdSdk.h"
+#include "platform/LocalStoreReview.h"
+#include "platform/Services.h"
 
 namespace Ondrel::App {
 
@@ -125,7 +125,9 @@ struct Session {
             return glm::vec2(p.x, p.y);
         };
         if (window)
-            hooks.screenshot = [&scene, window](const std::string& path) { return SaveScreenshot(scene, *window, path); };
+            hooks.screenshot = [&scene, window](const std::string& path) {
+                return SaveScreenshot(scene, *window, path);
+            };
         task = script->Run(scene, *log, std::cout, std::move(hooks));
     }
     bool Running() const { return script && !task.IsCompleted(); }
@@ -154,8 +156,9 @@ bool KeepRunning(const Options& o, const Session& s, long frame) {
 
 // The outside services' own screens (banner, adverts, review dialog), drawn over the game.
 ServiceOverlay& Overlay() {
-    static ServiceOverlay overlay(dynamic_cast<Ondrel::Platform::LocalAdSdk*>(&Ondrel::Platform::Services::Ads()),
-                                  dynamic_cast<Ondrel::Platform::LocalStoreReview*>(&Ondrel::Platform::Services::StoreReview()));
+    static ServiceOverlay overlay(
+        dynamic_cast<Ondrel::Platform::LocalAdSdk*>(&Ondrel::Platform::Services::Ads()),
+        dynamic_cast<Ondrel::Platform::LocalStoreReview*>(&Ondrel::Platform::Services::StoreReview()));
     return overlay;
 }
 

@@ -68,8 +68,7 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
         return true;
     };
     for (const char* f : {"path", "active", "inactive", "text", "log", "file", "position", "equals"})
-        if (s.contains(f) && !s[f].is_string())
-            return where + " (" + kind + "): \"" + f + "\" must be a text";
+        if (s.contains(f) && !s[f].is_string()) return where + " (" + kind + "): \"" + f + "\" must be a text";
     for (const char* f : {"frames", "finger"})
         if (s.contains(f) && !(s[f].is_number_integer() && s[f].get<int>() >= 0))
             return where + " (" + kind + "): \"" + f + "\" must be a whole number >= 0";
@@ -83,14 +82,16 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
         return where + " (" + kind + "): give exactly one of \"screen\" or \"world\"";
     if (kind == "wait" && s.contains("frames") == s.contains("seconds"))
         return where + " (wait): give exactly one of \"frames\" or \"seconds\"";
-    if (kind == "waitUntil" && (s.contains("active") + s.contains("inactive") + s.contains("log") + s.contains("text")) != 1)
+    if (kind == "waitUntil" &&
+        (s.contains("active") + s.contains("inactive") + s.contains("log") + s.contains("text")) != 1)
         return where + " (waitUntil): give exactly one of \"active\", \"inactive\", \"log\" or \"text\"";
     if (kind == "waitUntil" && s.contains("text") != s.contains("equals"))
         return where + " (waitUntil): \"text\" goes with \"equals\"";
     if (kind == "assert") {
         const int n = s.contains("active") + s.contains("inactive") + s.contains("text") + s.contains("position") +
                       s.contains("log");
-        if (n != 1) return where + " (assert): give exactly one of \"active\", \"inactive\", \"text\", \"position\", \"log\"";
+        if (n != 1)
+            return where + " (assert): give exactly one of \"active\", \"inactive\", \"text\", \"position\", \"log\"";
         if (s.contains("text") && !s.contains("equals")) return where + " (assert): \"text\" needs \"equals\"";
         if (s.contains("position") && !(s.contains("min") && s.contains("max")))
             return where + " (assert): \"position\" needs \"min\" and \"max\"";
@@ -301,7 +302,8 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         if (!go) co_return "no object at \"" + path + "\"";
         const glm::vec3 p = go->transform()->position(), lo = Vec3(a["min"]), hi = Vec3(a["max"]);
         for (int i = 0; i < 3; ++i)
-            if (p[i] < lo[i] || p[i] > hi[i]) co_return "position " + Fmt(p) + " is outside " + Fmt(lo) + " - " + Fmt(hi);
+            if (p[i] < lo[i] || p[i] > hi[i])
+                co_return "position " + Fmt(p) + " is outside " + Fmt(lo) + " - " + Fmt(hi);
         co_return "";
     }
     if (k == "print") {
@@ -346,8 +348,8 @@ Task<bool> ScriptRunner::Run(Scene& scene, const LogCapture& log, std::ostream& 
         } catch (const std::exception& e) {
             problem = std::string("error: ") + e.what();
         }
-        out << "step " << (i + 1) << ": " << step.Describe() << (problem.empty() ? " ... ok" : " ... FAILED: " + problem)
-            << std::endl;
+        out << "step " << (i + 1) << ": " << step.Describe()
+            << (problem.empty() ? " ... ok" : " ... FAILED: " + problem) << std::endl;
         if (!problem.empty()) co_return false;
     }
     out << "script passed" << std::endl;

@@ -108,7 +108,8 @@ void ServiceOverlay::Append(UiDrawList& list, glm::vec2 screen) {
             const int left = static_cast<int>(std::ceil(advert->RemainingSeconds()));
             std::string status;
             if (rewarded)
-                status = advert->rewardGranted ? "Reward earned - you can close it" : fmt::format("Reward in {} s", left);
+                status =
+                    advert->rewardGranted ? "Reward earned - you can close it" : fmt::format("Reward in {} s", left);
             else
                 status = advert->canClose ? "You can close it now" : fmt::format("Close in {} s", left);
             AddLabel(list, status, small, line, {0.35f, 0.40f, 0.48f, 1.0f});
@@ -155,8 +156,8 @@ bool ServiceOverlay::HandleEvent(const SDL_Event& event, glm::vec2 screen) {
         return false;
     }
     const bool pointer = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
-                         event.type == SDL_MOUSEMOTION || event.type == SDL_FINGERDOWN ||
-                         event.type == SDL_FINGERUP || event.type == SDL_FINGERMOTION || event.type == SDL_MOUSEWHEEL;
+                         event.type == SDL_MOUSEMOTION || event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP ||
+                         event.type == SDL_FINGERMOTION || event.type == SDL_MOUSEWHEEL;
     if (!pointer) return false;
     if (!press) return true;
     if (_reviewShown) {

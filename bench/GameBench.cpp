@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <cstdlib>
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 
 #include "engine/assets/AssetKeys.h"

@@ -30,9 +30,10 @@ struct Layout {
     std::vector<Box> statics, dynamics;
     Layout() {
         for (int i = 0; i < 16; ++i)
-            statics.push_back({{static_cast<float>(i % 4) * 2.0f - 3.0f, -0.5f, static_cast<float>(i / 4) * 2.0f - 3.0f},
-                               {2.0f, 1.0f, 2.0f},
-                               0.0f});
+            statics.push_back(
+                {{static_cast<float>(i % 4) * 2.0f - 3.0f, -0.5f, static_cast<float>(i / 4) * 2.0f - 3.0f},
+                 {2.0f, 1.0f, 2.0f},
+                 0.0f});
         for (int i = 0; i < 4; ++i)
             statics.push_back({{i % 2 ? 2.5f : -2.5f, 0.5f, i < 2 ? 2.5f : -2.5f}, {0.5f, 1.0f, 0.5f}, 0.0f});
         for (int i = 0; i < 10; ++i)
@@ -88,7 +89,8 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
         auto obj = std::make_unique<btCollisionObject>();
         obj->setCollisionShape(shapes.back().get());
-        obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z)));
+        obj->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(b.position.x, b.position.y, b.position.z)));
         world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         statics.push_back(std::move(obj));
@@ -108,7 +110,8 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
         for (size_t i = 0; i < bodies.size(); ++i) {
             const auto& b = layout.dynamics[i];
             const glm::quat q = Yaw(b.yaw);
-            const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(b.position.x, b.position.y, b.position.z));
+            const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w),
+                                   btVector3(b.position.x, b.position.y, b.position.z));
             bodies[i]->setWorldTransform(pose);
             bodies[i]->setInterpolationWorldTransform(pose);
             bodies[i]->setLinearVelocity(btVector3(0, 0, 0));

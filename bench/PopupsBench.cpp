@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <cstdlib>
 #include <filesystem>
-#include <stdlib.h>
 
 #include "domain/AccountManager.h"
 #include "engine/assets/AssetKeys.h"
@@ -39,7 +39,8 @@ struct LevelSelection {
         UiTypes::Register();
         Ondrel::Widgets::WidgetTypes::Register();
         Ondrel::Game::UI::Popups::PopupTypes::Register();
-        for (int level = 0; level < 17; ++level) Ondrel::Domain::AccountManager::Instance().Account().PassLevel(level, level % 4);
+        for (int level = 0; level < 17; ++level)
+            Ondrel::Domain::AccountManager::Instance().Account().PassLevel(level, level % 4);
         Screen::width = 1920;
         Screen::height = 1080;
         GameObject* go = scene.CreateGameObject("PopupCanvas");

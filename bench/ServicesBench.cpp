@@ -15,8 +15,8 @@
 #include "platform/FakeAdSdk.h"
 #include "platform/FakeRemoteConfigService.h"
 #include "platform/LocalAnalyticsService.h"
-#include "platform/Services.h"
 #include "platform/ServiceSettings.h"
+#include "platform/Services.h"
 
 using namespace Ondrel;
 

@@ -54,8 +54,8 @@ static void BM_WaterForcesOneBody(benchmark::State& state) {
         body.velocity = toLocal * glm::vec3(0.3f, -0.2f, 0.0f);
         body.angularVelocity = toLocal * glm::vec3(0.0f, 0.0f, 1.0f);
         body.up = -down;
-        WaterForceResult r = WaterForceModel::Compute(s, body, mesh.vertices, depth, mesh.indices, areas, 0.02f, normals,
-                                                      spreads);
+        WaterForceResult r =
+            WaterForceModel::Compute(s, body, mesh.vertices, depth, mesh.indices, areas, 0.02f, normals, spreads);
         benchmark::DoNotOptimize(r);
     }
     state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());
@@ -87,7 +87,8 @@ static void BM_LevelPhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) {
         GameObject* g = scene.CreateGameObject("Static");
         g->SetLayer(Layers::NameToLayer("Ground"));
-        g->transform()->SetPosition({-20.0f + 2.0f * static_cast<float>(i), i % 2 ? -1.5f : 0.6f, i % 3 ? 1.5f : -1.5f});
+        g->transform()->SetPosition(
+            {-20.0f + 2.0f * static_cast<float>(i), i % 2 ? -1.5f : 0.6f, i % 3 ? 1.5f : -1.5f});
         g->AddComponent<BoxCollider>()->size = {1.5f, 1.0f, 1.0f};
     }
     GameObject* bank = scene.CreateGameObject("Bank");

@@ -12,8 +12,8 @@ namespace Ondrel::Domain {
 // Stored whole under one save-store key; every field is required when it is read back.
 class Account {
 public:
-    int32_t coin = 0;  // kept as stored; nothing in the game reads or changes it
-    bool guide = true; // the tutorial guide is still pending
+    int32_t coin = 0;                   // kept as stored; nothing in the game reads or changes it
+    bool guide = true;                  // the tutorial guide is still pending
     std::vector<SaveLevel> saveLevels;  // in the order the levels were first passed
 
     // The level of the last entry; -1 when nothing was passed yet.

@@ -27,10 +27,9 @@ AdManager::~AdManager() {
     auto& s = *_sdk;
     s.OnSdkInitialized.RemoveOwner(this);
     for (auto* e : {&s.OnBannerLoaded, &s.OnBannerClicked, &s.OnBannerRevenuePaid, &s.OnBannerExpanded,
-                    &s.OnBannerCollapsed, &s.OnInterstitialLoaded, &s.OnInterstitialDisplayed,
-                    &s.OnInterstitialClicked, &s.OnInterstitialHidden, &s.OnInterstitialRevenuePaid,
-                    &s.OnRewardedLoaded, &s.OnRewardedDisplayed, &s.OnRewardedClicked, &s.OnRewardedRevenuePaid,
-                    &s.OnRewardedHidden})
+                    &s.OnBannerCollapsed, &s.OnInterstitialLoaded, &s.OnInterstitialDisplayed, &s.OnInterstitialClicked,
+                    &s.OnInterstitialHidden, &s.OnInterstitialRevenuePaid, &s.OnRewardedLoaded, &s.OnRewardedDisplayed,
+                    &s.OnRewardedClicked, &s.OnRewardedRevenuePaid, &s.OnRewardedHidden})
         e->RemoveOwner(this);
     for (auto* e : {&s.OnBannerLoadFailed, &s.OnInterstitialLoadFailed, &s.OnRewardedLoadFailed}) e->RemoveOwner(this);
     for (auto* e : {&s.OnInterstitialDisplayFailed, &s.OnRewardedDisplayFailed}) e->RemoveOwner(this);
@@ -59,8 +58,7 @@ void AdManager::LoadAll() {
 }
 
 // Binds a handler method to an SDK event, owned by this manager.
-#define ONDREL_BIND(event, method) \
-    _sdk->event.Add([this](const auto&... args) { method(args...); }, this)
+#define ONDREL_BIND(event, method) _sdk->event.Add([this](const auto&... args) { method(args...); }, this)
 
 void AdManager::InitializeBannerAds() {
     _sdk->CreateBanner(_bannerUnitId, Platform::BannerPosition::BottomCenter);
@@ -141,14 +139,15 @@ bool AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
 }
 
 void AdManager::SendAdRevenueEvent(const AdInfo& adInfo) {
-    Services::Analytics().LogEvent(AnalyticsNames::AdImpression, {
-                                                                     {AnalyticsNames::AdPlatform, "appLovin"},
-                                                                     {AnalyticsNames::AdSource, adInfo.networkName},
-                                                                     {AnalyticsNames::AdFormat, adInfo.adFormat},
-                                                                     {AnalyticsNames::AdUnitName, adInfo.adUnitIdentifier},
-                                                                     {AnalyticsNames::Value, adInfo.revenue},
-                                                                     {AnalyticsNames::Currency, "USD"},
-                                                                 });
+    Services::Analytics().LogEvent(AnalyticsNames::AdImpression,
+                                   {
+                                       {AnalyticsNames::AdPlatform, "appLovin"},
+                                       {AnalyticsNames::AdSource, adInfo.networkName},
+                                       {AnalyticsNames::AdFormat, adInfo.adFormat},
+                                       {AnalyticsNames::AdUnitName, adInfo.adUnitIdentifier},
+                                       {AnalyticsNames::Value, adInfo.revenue},
+                                       {AnalyticsNames::Currency, "USD"},
+                                   });
 }
 
 // Banner.
@@ -184,7 +183,9 @@ void AdManager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const A
     StartCooldown();
     LoadInterstitial();
 }
-void AdManager::OnInterstitialAdRevenuePaidEvent(const std::string&, const AdInfo& adInfo) { SendAdRevenueEvent(adInfo); }
+void AdManager::OnInterstitialAdRevenuePaidEvent(const std::string&, const AdInfo& adInfo) {
+    SendAdRevenueEvent(adInfo);
+}
 
 // Rewarded.
 void AdManager::OnRewardedAdLoadedEvent(const std::string&, const AdInfo&) {}

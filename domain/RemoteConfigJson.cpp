@@ -39,7 +39,8 @@ int32_t RemoteConfigJson::Int(const json& object, const char* member, const char
 float RemoteConfigJson::Float(const json& object, const char* member, const char* record) {
     auto it = object.find(member);
     if (it == object.end() || it->is_null()) return 0.0f;
-    if (!it->is_number()) throw std::runtime_error(fmt::format("{}.{}: {} is not a number", record, member, it->dump()));
+    if (!it->is_number())
+        throw std::runtime_error(fmt::format("{}.{}: {} is not a number", record, member, it->dump()));
     return it->get<float>();
 }
 

@@ -72,7 +72,8 @@ void Car::FixedUpdate() {
     // the attempt would never end: far below the water it counts as a loss, once per fall.
     const bool fallen = transform()->position().y < FallenHeight;
     if (fallen && !_fallen) {
-        Log::Info("Car: fell out of the level at ({:.1f}, {:.1f})", transform()->position().x, transform()->position().y);
+        Log::Info("Car: fell out of the level at ({:.1f}, {:.1f})", transform()->position().x,
+                  transform()->position().y);
         SwitchMotor(false).Forget();
         OnGameOver.Invoke(false);
     }

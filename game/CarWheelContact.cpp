@@ -8,7 +8,8 @@ namespace Ondrel::Game {
 
 void CarWheelContact::OnCollisionEnter(const Engine::Collision& collision) {
     Engine::Transform* parent = transform()->parent();
-    if (Car* car = parent ? parent->gameObject()->GetComponentInParent<Car>() : nullptr) car->OnCollisionEnter(collision);
+    if (Car* car = parent ? parent->gameObject()->GetComponentInParent<Car>() : nullptr)
+        car->OnCollisionEnter(collision);
 }
 
 }  // namespace Ondrel::Game

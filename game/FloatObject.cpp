@@ -84,7 +84,8 @@ void FloatObject::FixedUpdate() {
 void FloatObject::RightSelf(float dt) {
     Rigidbody* body = _cachedRigidbody.Get();
     if (!body) return;
-    if (angularDrag != 0.0f) body->SetAngularVelocity(body->angularVelocity() * std::exp(-angularDrag * angularDrag * dt));
+    if (angularDrag != 0.0f)
+        body->SetAngularVelocity(body->angularVelocity() * std::exp(-angularDrag * angularDrag * dt));
     if (torque != 0.0f) {
         const glm::vec3 up = transform()->up();
         glm::vec3 target(0.0f, 1.0f, 0.0f);
@@ -128,10 +129,10 @@ std::optional<bool> FloatObject::OverlapsLayers(LayerMask mask) const {
     const auto volume = MakeTestVolume();
     if (!volume) return std::nullopt;
     // Triggers count: the water itself is one.
-    const auto found = volume->box ? Physics::OverlapBox(volume->center, volume->halfExtents, volume->rotation, mask,
-                                                         QueryTriggerInteraction::Collide)
-                                   : Physics::OverlapSphere(volume->center, volume->radius, mask,
-                                                            QueryTriggerInteraction::Collide);
+    const auto found =
+        volume->box ? Physics::OverlapBox(volume->center, volume->halfExtents, volume->rotation, mask,
+                                          QueryTriggerInteraction::Collide)
+                    : Physics::OverlapSphere(volume->center, volume->radius, mask, QueryTriggerInteraction::Collide);
     return !found.empty();
 }
 
@@ -154,8 +155,8 @@ void FloatObject::MouseDrag(glm::vec2 mousePosition, const Rect& bounds) {
                           LayerMask::GetMask({"Ignore Raycast"}), QueryTriggerInteraction::Collide))
         return;
     const glm::vec3 p = hit.point;
-    transform()->SetPosition({Limit(p.x, bounds.x, bounds.x + bounds.width),
-                              Limit(p.y, bounds.y, bounds.y + bounds.height), p.z});
+    transform()->SetPosition(
+        {Limit(p.x, bounds.x, bounds.x + bounds.width), Limit(p.y, bounds.y, bounds.y + bounds.height), p.z});
 }
 
 bool FloatObject::Place() {

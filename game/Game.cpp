@@ -98,7 +98,8 @@ Task<> Game::StartAsync() {
     RaycastHit hit;
     const int ground = Layers::NameToLayer("Ground");
     const glm::vec3 from = carStartPosition + glm::vec3(0.0f, 10.0f, 0.0f);
-    if (ground >= 0 && Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), hit, 1000.0f, LayerMask::FromLayer(ground))) {
+    if (ground >= 0 &&
+        Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), hit, 1000.0f, LayerMask::FromLayer(ground))) {
         carStartPosition.y = hit.point.y;
         Car* loaded = nullptr;
         try {

@@ -51,7 +51,8 @@ Task<> GameLevel::FirstActivation() {
         co_return;
     }
     if (icons.empty() || !icons.front()) {
-        Log::Error("GameLevel '{}': the tutorial is pending but the tray has no icon to point at", gameObject()->name());
+        Log::Error("GameLevel '{}': the tutorial is pending but the tray has no icon to point at",
+                   gameObject()->name());
         co_return;
     }
     guide->ShowGuide(0, icons.front()->transform());

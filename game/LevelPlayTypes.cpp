@@ -7,8 +7,8 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/vehicle/WheelController.h"
 #include "engine/vehicle/VehicleTypes.h"
+#include "engine/vehicle/WheelController.h"
 #include "game/Car.h"
 #include "game/CarWheelContact.h"
 #include "game/FloatObject.h"
@@ -28,8 +28,9 @@ void LevelPlayTypes::Register() {
     done = true;
     VehicleTypes::Register();
     AudioTypes::Register();
-    EnumType<FloatObject::TorqueType>("TorqueType", {{"WorldUp", FloatObject::TorqueType::WorldUp},
-                                                     {"WorldUpBidirectional", FloatObject::TorqueType::WorldUpBidirectional}});
+    EnumType<FloatObject::TorqueType>("TorqueType",
+                                      {{"WorldUp", FloatObject::TorqueType::WorldUp},
+                                       {"WorldUpBidirectional", FloatObject::TorqueType::WorldUpBidirectional}});
     EnumType<FloatObject::ShapeType>("ShapeType", {{"Cylinder", FloatObject::ShapeType::Cylinder},
                                                    {"Cube", FloatObject::ShapeType::Cube},
                                                    {"Sphere", FloatObject::ShapeType::Sphere}});

@@ -6,9 +6,9 @@ namespace Ondrel::Platform {
 // What the ad network tells about one ad: who filled it, its format and unit, and what it earned.
 struct AdInfo {
     std::string networkName;
-    std::string adFormat;          // "BANNER", "INTER" or "REWARDED"
+    std::string adFormat;  // "BANNER", "INTER" or "REWARDED"
     std::string adUnitIdentifier;
-    double revenue = 0.0;          // in USD; -1 when the network does not say
+    double revenue = 0.0;  // in USD; -1 when the network does not say
 };
 
 // Why a load or a show failed.

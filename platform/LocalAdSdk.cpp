@@ -12,9 +12,12 @@ using Engine::Log;
 namespace {
 const char* FormatText(LocalAdSdk::AdFormat f) {
     switch (f) {
-        case LocalAdSdk::AdFormat::Banner: return "BANNER";
-        case LocalAdSdk::AdFormat::Interstitial: return "INTER";
-        case LocalAdSdk::AdFormat::Rewarded: return "REWARDED";
+        case LocalAdSdk::AdFormat::Banner:
+            return "BANNER";
+        case LocalAdSdk::AdFormat::Interstitial:
+            return "INTER";
+        case LocalAdSdk::AdFormat::Rewarded:
+            return "REWARDED";
     }
     return "";
 }

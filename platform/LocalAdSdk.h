@@ -34,9 +34,9 @@ public:
         AdFormat format = AdFormat::Interstitial;
         std::string unitId;
         double elapsedSeconds = 0;
-        double runSeconds = 0;      // the countdown: interstitial close delay or rewarded run time
-        bool canClose = false;      // the close button is shown
-        bool rewardGranted = false; // rewarded only: ran its full time
+        double runSeconds = 0;       // the countdown: interstitial close delay or rewarded run time
+        bool canClose = false;       // the close button is shown
+        bool rewardGranted = false;  // rewarded only: ran its full time
         double RemainingSeconds() const { return runSeconds > elapsedSeconds ? runSeconds - elapsedSeconds : 0; }
     };
 

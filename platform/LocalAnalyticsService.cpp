@@ -18,7 +18,8 @@ void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<
     const auto now = std::chrono::system_clock::now();
     const auto seconds = std::chrono::time_point_cast<std::chrono::seconds>(now);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - seconds).count();
-    nlohmann::json line = {{"time", fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}Z", fmt::gmtime(std::chrono::system_clock::to_time_t(seconds)), ms)},
+    nlohmann::json line = {{"time", fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}Z",
+                                                fmt::gmtime(std::chrono::system_clock::to_time_t(seconds)), ms)},
                            {"name", name},
                            {"parameters", params}};
 

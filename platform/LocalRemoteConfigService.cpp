@@ -41,7 +41,8 @@ LocalRemoteConfigService::~LocalRemoteConfigService() {
         if (w.joinable()) w.join();
 }
 
-void LocalRemoteConfigService::SetDefaults(std::map<std::string, std::string> defaults, RemoteContinuation onMainThread) {
+void LocalRemoteConfigService::SetDefaults(std::map<std::string, std::string> defaults,
+                                           RemoteContinuation onMainThread) {
     _defaults = std::move(defaults);
     std::weak_ptr<bool> alive = _alive;
     Engine::MainThread::Post([alive, c = std::move(onMainThread)] {
@@ -51,7 +52,8 @@ void LocalRemoteConfigService::SetDefaults(std::map<std::string, std::string> de
 
 void LocalRemoteConfigService::FetchAndActivate(RemoteContinuation onMainThread) {
     std::weak_ptr<bool> alive = _alive;
-    auto finish = [this, alive, c = std::move(onMainThread)](RemoteResult r, std::map<std::string, std::string> values) {
+    auto finish = [this, alive, c = std::move(onMainThread)](RemoteResult r,
+                                                             std::map<std::string, std::string> values) {
         Engine::MainThread::Post([this, alive, c, r = std::move(r), values = std::move(values)]() mutable {
             auto a = alive.lock();
             if (!a || !*a) return;
@@ -81,7 +83,8 @@ RemoteValue LocalRemoteConfigService::GetValue(const std::string& key) const {
     return {};
 }
 
-std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const std::string& url, double timeoutSeconds) {
+std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const std::string& url,
+                                                                           double timeoutSeconds) {
     GlobalInit();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) throw std::runtime_error("remote config: cannot start a transfer");

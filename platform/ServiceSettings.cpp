@@ -57,7 +57,8 @@ private:
 
 bool ServiceSettings::IsValidSdkKey(const std::string& key) {
     return key.size() == SdkKeyLength && std::all_of(key.begin(), key.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_';
            });
 }
 
@@ -82,8 +83,10 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
         s = Parse(text.str(), file);
     }
     for (const auto& p : s.problems) Engine::Log::Error("{}", p);
-    if (!s.adsEnabled) Engine::Log::Warning("ads are disabled: the ad settings are not usable");
-    else Engine::Log::Info("ads: SDK key and unit identifiers are set");
+    if (!s.adsEnabled)
+        Engine::Log::Warning("ads are disabled: the ad settings are not usable");
+    else
+        Engine::Log::Info("ads: SDK key and unit identifiers are set");
     return s;
 }
 
@@ -98,8 +101,10 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::files
     } catch (const json::parse_error& e) {
         // Only the place: the parser's own message quotes the text it read, which may be a secret.
         const size_t at = std::min<size_t>(e.byte, text.size());
-        const size_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at ? at - 1 : 0), '\n');
-        s.problems.push_back(fmt::format("settings file '{}' is not valid JSON (line {}, byte {})", name, line, e.byte));
+        const size_t line =
+            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at ? at - 1 : 0), '\n');
+        s.problems.push_back(
+            fmt::format("settings file '{}' is not valid JSON (line {}, byte {})", name, line, e.byte));
         return s;
     }
     if (!doc.is_object()) {
@@ -113,8 +118,8 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::files
         r.Problem("ads", ads == doc.end() ? "missing" : "must be an object");
     } else {
         adsOk = true;
-        adsOk &= r.Secret(*ads, "sdkKey", "ads.sdkKey", &IsValidSdkKey,
-                          "86 letters, digits, hyphens or underscores", s.sdkKey);
+        adsOk &= r.Secret(*ads, "sdkKey", "ads.sdkKey", &IsValidSdkKey, "86 letters, digits, hyphens or underscores",
+                          s.sdkKey);
         adsOk &= r.Secret(*ads, "bannerUnitId", "ads.bannerUnitId", &IsValidUnitId, "16 lowercase hexadecimal digits",
                           s.bannerUnitId);
         adsOk &= r.Secret(*ads, "interstitialUnitId", "ads.interstitialUnitId", &IsValidUnitId,
@@ -138,8 +143,10 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::files
                 r.Number(*net, "revenuePerImpression", "ads.network.revenuePerImpression", 0, Any,
                          n.revenuePerImpression);
                 if (auto nn = net->find("networkName"); nn != net->end()) {
-                    if (nn->is_string()) n.networkName = nn->get<std::string>();
-                    else r.Problem("ads.network.networkName", "must be text");
+                    if (nn->is_string())
+                        n.networkName = nn->get<std::string>();
+                    else
+                        r.Problem("ads.network.networkName", "must be text");
                 }
             }
         }
@@ -152,8 +159,10 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::files
             r.Problem("remoteConfig", "must be an object");
         } else {
             if (auto url = rc->find("url"); url != rc->end()) {
-                if (url->is_string()) s.remoteConfigUrl = url->get<std::string>();
-                else r.Problem("remoteConfig.url", "must be text");
+                if (url->is_string())
+                    s.remoteConfigUrl = url->get<std::string>();
+                else
+                    r.Problem("remoteConfig.url", "must be text");
             }
             r.Number(*rc, "timeoutSeconds", "remoteConfig.timeoutSeconds", 0.1, 300, s.remoteConfigTimeoutSeconds);
         }

@@ -45,8 +45,8 @@ IAnalyticsService& Services::Analytics() {
 IRemoteConfigService& Services::RemoteConfig() {
     auto& r = R();
     if (!r.remoteConfig)
-        r.remoteConfig =
-            std::make_unique<LocalRemoteConfigService>(r.settings.remoteConfigUrl, r.settings.remoteConfigTimeoutSeconds);
+        r.remoteConfig = std::make_unique<LocalRemoteConfigService>(r.settings.remoteConfigUrl,
+                                                                    r.settings.remoteConfigTimeoutSeconds);
     return *r.remoteConfig;
 }
 
@@ -64,7 +64,8 @@ void Services::UseLocal(const ServiceSettings& settings, const std::filesystem::
     r.settings = settings;
     r.ads = std::make_unique<LocalAdSdk>(settings.network, settings.adsEnabled);
     r.analytics = std::make_unique<LocalAnalyticsService>(dataDirectory / LocalAnalyticsService::FileName);
-    r.remoteConfig = std::make_unique<LocalRemoteConfigService>(settings.remoteConfigUrl, settings.remoteConfigTimeoutSeconds);
+    r.remoteConfig =
+        std::make_unique<LocalRemoteConfigService>(settings.remoteConfigUrl, settings.remoteConfigTimeoutSeconds);
     r.storeReview = std::make_unique<LocalStoreReview>();
 }
 

@@ -311,7 +311,8 @@ public:
     ojson Write(const void* f, WriteContext&) const override {
         ojson out = ojson::array();
         for (const Keyframe& k : static_cast<const AnimationCurve*>(f)->keys())
-            out.push_back(ojson::array({Decimal(k.time), Decimal(k.value), Decimal(k.inTangent), Decimal(k.outTangent)}));
+            out.push_back(
+                ojson::array({Decimal(k.time), Decimal(k.value), Decimal(k.inTangent), Decimal(k.outTangent)}));
         return out;
     }
 };

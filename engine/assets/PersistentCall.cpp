@@ -36,11 +36,16 @@ Resolved Resolve(const std::string& typeName, const std::string& methodName) {
 
 bool Matches(CallArgumentKind kind, const CallArgument& a) {
     switch (kind) {
-        case CallArgumentKind::None: return true;
-        case CallArgumentKind::Bool: return std::holds_alternative<bool>(a);
-        case CallArgumentKind::Int: return std::holds_alternative<int>(a);
-        case CallArgumentKind::Float: return std::holds_alternative<float>(a);
-        case CallArgumentKind::Text: return std::holds_alternative<std::string>(a);
+        case CallArgumentKind::None:
+            return true;
+        case CallArgumentKind::Bool:
+            return std::holds_alternative<bool>(a);
+        case CallArgumentKind::Int:
+            return std::holds_alternative<int>(a);
+        case CallArgumentKind::Float:
+            return std::holds_alternative<float>(a);
+        case CallArgumentKind::Text:
+            return std::holds_alternative<std::string>(a);
     }
     return false;
 }
@@ -56,10 +61,14 @@ std::optional<CallArgument> Convert(CallArgumentKind kind, const CallArgument& a
     }();
     if (!number) return std::nullopt;
     switch (kind) {
-        case CallArgumentKind::Bool: return CallArgument(*number != 0.0);
-        case CallArgumentKind::Int: return CallArgument(static_cast<int>(*number));
-        case CallArgumentKind::Float: return CallArgument(static_cast<float>(*number));
-        default: return std::nullopt;
+        case CallArgumentKind::Bool:
+            return CallArgument(*number != 0.0);
+        case CallArgumentKind::Int:
+            return CallArgument(static_cast<int>(*number));
+        case CallArgumentKind::Float:
+            return CallArgument(static_cast<float>(*number));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -70,9 +79,11 @@ public:
     void Read(const nlohmann::json& value, void* field, ReadContext& ctx) const override {
         auto& call = *static_cast<PersistentCall*>(field);
         call = PersistentCall();
-        if (!value.is_object()) ctx.Fail("expected a call {\"target\": ..., \"method\": \"Type.Method\"}, got " + value.dump());
+        if (!value.is_object())
+            ctx.Fail("expected a call {\"target\": ..., \"method\": \"Type.Method\"}, got " + value.dump());
         for (auto& [key, v] : value.items())
-            if (key != "target" && key != "method" && key != "argument") ctx.Fail("unknown key '" + key + "' of a call");
+            if (key != "target" && key != "method" && key != "argument")
+                ctx.Fail("unknown key '" + key + "' of a call");
         if (!value.contains("method") || !value["method"].is_string()) {
             PathScope scope(ctx, "method");
             ctx.Fail("a call needs \"method\": \"Type.Method\"");
@@ -111,7 +122,8 @@ public:
 private:
     static CallArgument ReadArgument(const nlohmann::json& v, CallArgumentKind kind, ReadContext& ctx) {
         switch (kind) {
-            case CallArgumentKind::None: ctx.Fail("this method takes no argument");
+            case CallArgumentKind::None:
+                ctx.Fail("this method takes no argument");
             case CallArgumentKind::Bool:
                 if (!v.is_boolean()) ctx.Fail("expected true or false, got " + v.dump());
                 return v.get<bool>();

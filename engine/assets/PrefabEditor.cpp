@@ -112,7 +112,8 @@ PrefabEditor::ObjectState PrefabEditor::Snapshot(GameObject* go) {
     for (const auto& c : go->components()) {
         ComponentState s{ObjectRef<Component>(c.get()), c.get(), c->GetInstanceID(), TypeOf(*c), {}};
         if (s.type)
-            for (const FieldInfo* field : s.type->AllFields()) s.fields.push_back(TryWrite(*s.type, *field, c.get(), ctx));
+            for (const FieldInfo* field : s.type->AllFields())
+                s.fields.push_back(TryWrite(*s.type, *field, c.get(), ctx));
         state.components.push_back(std::move(s));
     }
     return state;
@@ -121,7 +122,8 @@ PrefabEditor::ObjectState PrefabEditor::Snapshot(GameObject* go) {
 // {"ref": "id/Child/Path"} from the nearest object above (or at) it that has an id.
 ojson PrefabEditor::Name(const GameObject& object, WriteContext& ctx) const {
     std::string path;
-    for (const GameObject* go = &object; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
+    for (const GameObject* go = &object; go;
+         go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
         if (auto it = _ids.find(go); it != _ids.end()) {
             const std::string ref = path.empty() ? it->second : it->second + "/" + path;
             Transform* found = path.empty() ? go->transform() : go->transform()->Find(path);
@@ -132,7 +134,8 @@ ojson PrefabEditor::Name(const GameObject& object, WriteContext& ctx) const {
         if (go == _root) break;
         path = path.empty() ? go->name() : go->name() + "/" + path;
     }
-    ctx.Fail("'" + object.name() + "' cannot be referred to: neither it nor an object above it in " + _key + " has an id");
+    ctx.Fail("'" + object.name() + "' cannot be referred to: neither it nor an object above it in " + _key +
+             " has an id");
 }
 
 ojson PrefabEditor::Edited() {
@@ -148,7 +151,8 @@ ojson PrefabEditor::Edited() {
         known.insert(state.object.Get());
     }
     for (GameObject* go : now)
-        if (!known.count(go)) ctx.Fail("object '" + go->name() + "' was added in code, which the editor does not write");
+        if (!known.count(go))
+            ctx.Fail("object '" + go->name() + "' was added in code, which the editor does not write");
 
     for (const ObjectState& state : _before) {
         GameObject* go = state.object.Get();
@@ -158,7 +162,8 @@ ojson PrefabEditor::Edited() {
         const auto overrideOf = [&]() -> ojson& { return doc[Pointer(place.node)]["overrides"][place.path]; };
         const std::string overridePointer = Join(Join(place.node, "overrides"), place.path);
 
-        if (go->layer() != state.layer) (overridden ? overrideOf() : doc[Pointer(place.node)])["layer"] = LayerValue(go->layer());
+        if (go->layer() != state.layer)
+            (overridden ? overrideOf() : doc[Pointer(place.node)])["layer"] = LayerValue(go->layer());
 
         std::set<uint64_t> had;
         std::map<std::type_index, size_t> seen;  // the object's components by type, for "Type#n"
@@ -189,7 +194,8 @@ ojson PrefabEditor::Edited() {
                 if (own) {
                     doc[Pointer(entry->second)]["fields"][fields[i]->name] = value;
                 } else if (place.fromTemplate) {
-                    ojson& byType = (place.path.empty() ? doc[Pointer(place.node)]["overrides"][""] : overrideOf())["components"];
+                    ojson& byType =
+                        (place.path.empty() ? doc[Pointer(place.node)]["overrides"][""] : overrideOf())["components"];
                     std::string key = index == 0 ? s.type->name : s.type->name + "#" + std::to_string(index);
                     if (index == 0 && byType.contains(s.type->name + "#0")) key = s.type->name + "#0";
                     byType[key][fields[i]->name] = value;
@@ -206,12 +212,14 @@ ojson PrefabEditor::Edited() {
             if (!type || !type->create) ctx.Fail("'" + go->name() + "' got a component of a type content cannot name");
             ojson& list = overridden ? overrideOf()["addComponents"] : doc[Pointer(place.node)]["components"];
             if (list.is_null()) list = ojson::array();
-            const std::string listPointer = overridden ? Join(overridePointer, "addComponents") : Join(place.node, "components");
+            const std::string listPointer =
+                overridden ? Join(overridePointer, "addComponents") : Join(place.node, "components");
             auto slot = std::find_if(freed.begin(), freed.end(), [&](const auto& f) {
                 return f.first == type->name && f.second.rfind(listPointer + "/", 0) == 0 &&
                        f.second.find('/', listPointer.size() + 1) == std::string::npos;
             });
-            const std::string pointer = slot != freed.end() ? slot->second : Join(listPointer, std::to_string(list.size()));
+            const std::string pointer =
+                slot != freed.end() ? slot->second : Join(listPointer, std::to_string(list.size()));
             At at(ctx, Join(pointer, "fields"));
             // Only what differs from a new component of the type, as content written by hand.
             const std::unique_ptr<Component> fresh = type->create();

@@ -66,13 +66,17 @@ inline std::atomic<int> workersRunning{0};
 template <typename T>
 class ThreadPoolWait {
 public:
-    explicit ThreadPoolWait(std::function<T()> work) : _state(std::make_shared<State>()) { _state->work = std::move(work); }
+    explicit ThreadPoolWait(std::function<T()> work) : _state(std::make_shared<State>()) {
+        _state->work = std::move(work);
+    }
     bool await_ready() const noexcept { return false; }
     template <detail::TaskPromise P>
     void await_suspend(std::coroutine_handle<P> h) {
-        TaskScheduler::Current().Add(
-            {&h.promise(), WaitStage::Update, [state = _state] { return state->done.load(std::memory_order_acquire); }, {},
-             nullptr});
+        TaskScheduler::Current().Add({&h.promise(),
+                                      WaitStage::Update,
+                                      [state = _state] { return state->done.load(std::memory_order_acquire); },
+                                      {},
+                                      nullptr});
         detail::workersRunning.fetch_add(1, std::memory_order_acq_rel);
         std::thread([state = _state] {
             try {

@@ -25,8 +25,8 @@ struct PromiseBase {
     std::coroutine_handle<> self;
     PromiseBase* continuation = nullptr;  // the task awaiting this one
     std::exception_ptr exception;
-    std::shared_ptr<ObjectLife> owner;    // set for coroutines started by an engine object
-    int refs = 2;                         // the running coroutine + the Task handle
+    std::shared_ptr<ObjectLife> owner;  // set for coroutines started by an engine object
+    int refs = 2;                       // the running coroutine + the Task handle
     bool done = false;
     bool forgotten = false;
     bool handleDropped = false;
@@ -50,12 +50,14 @@ concept TaskPromise = std::derived_from<P, PromiseBase>;
 
 // Lambda closures are incomplete inside their own body: test completeness first.
 template <typename T>
-concept Complete = requires { sizeof(T); };
+concept Complete = requires {
+    sizeof(T);
+};
 template <typename T>
 concept IsEngineObject = Complete<std::remove_cvref_t<T>> && std::derived_from<std::remove_cvref_t<T>, Object>;
 template <typename T>
-concept IsEngineObjectPointer = std::is_pointer_v<std::remove_cvref_t<T>> &&
-                                IsEngineObject<std::remove_pointer_t<std::remove_cvref_t<T>>>;
+concept IsEngineObjectPointer =
+    std::is_pointer_v<std::remove_cvref_t<T>> && IsEngineObject<std::remove_pointer_t<std::remove_cvref_t<T>>>;
 
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
@@ -82,18 +84,13 @@ struct PromiseCommon : PromiseBase {
     // A member coroutine of an engine object (or one taking it first) is bound to that object:
     // it never resumes after the object is destroyed.
     template <typename Self, typename... Args>
-        requires IsEngineObject<Self>
-    PromiseCommon(Self& self, Args&&...) {
-        owner = self.Life();
-    }
+    requires IsEngineObject<Self> PromiseCommon(Self& self, Args&&...) { owner = self.Life(); }
     template <typename Self, typename... Args>
-        requires IsEngineObject<Self>
-    PromiseCommon(Self* const& self, Args&&...) {
+    requires IsEngineObject<Self> PromiseCommon(Self* const& self, Args&&...) {
         if (self) owner = self->Life();
     }
     template <typename First, typename... Args>
-        requires(!IsEngineObject<First> && !IsEngineObjectPointer<First>)
-    PromiseCommon(First&&, Args&&...) {}
+    requires(!IsEngineObject<First> && !IsEngineObjectPointer<First>) PromiseCommon(First&&, Args&&...) {}
 
     std::suspend_never initial_suspend() noexcept {
         self = std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this));

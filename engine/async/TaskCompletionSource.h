@@ -29,16 +29,13 @@ public:
     bool IsCompleted() const { return _state->done; }
 
     template <typename U = T>
-        requires(!std::is_void_v<U>)
-    bool TrySetResult(U v) {
+    requires(!std::is_void_v<U>) bool TrySetResult(U v) {
         if (_state->done) return false;
         _state->value.emplace(std::move(v));
         Finish();
         return true;
     }
-    bool TrySetResult()
-        requires std::is_void_v<T>
-    {
+    bool TrySetResult() requires std::is_void_v<T> {
         if (_state->done) return false;
         Finish();
         return true;

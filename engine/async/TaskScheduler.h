@@ -41,6 +41,4 @@ private:
     std::vector<Wait> _waits;
 };
 
-
-
 }  // namespace Engine

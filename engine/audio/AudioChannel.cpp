@@ -71,8 +71,8 @@ AudioHandle AudioChannel::Play(const std::shared_ptr<AudioClip>& clip, const Aud
     request.config = given;
 
     if (_kind == AudioChannelKind::Ambient) {
-        auto it = std::find_if(_voices.begin(), _voices.end(),
-                               [&](const Voice& v) { return v.clip == clip && !v.stopping; });
+        auto it =
+            std::find_if(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.clip == clip && !v.stopping; });
         if (it != _voices.end()) {
             request.handle = {it->id};
             _manager.backend().Record(request);
@@ -92,10 +92,11 @@ AudioHandle AudioChannel::Play(const std::shared_ptr<AudioClip>& clip, const Aud
     v.id = _manager.NextVoiceId();
     v.clip = clip;
     v.config = config;
-    v.pitch = config.pitchVariation > 0.0f
-                  ? std::clamp(Random::Range(config.pitch - config.pitchVariation, config.pitch + config.pitchVariation),
-                               0.05f, 8.0f)
-                  : config.pitch;
+    v.pitch =
+        config.pitchVariation > 0.0f
+            ? std::clamp(Random::Range(config.pitch - config.pitchVariation, config.pitch + config.pitchVariation),
+                         0.05f, 8.0f)
+            : config.pitch;
     v.from = config.fadeIn > 0.0f ? 0.0f : config.volume;
     v.to = config.volume;
     v.duration = config.fadeIn;

@@ -8,7 +8,9 @@ namespace Engine {
 class AudioClipError : public std::runtime_error {
 public:
     AudioClipError(std::string file, std::string problem)
-        : std::runtime_error("sound file '" + file + "': " + problem), _file(std::move(file)), _problem(std::move(problem)) {}
+        : std::runtime_error("sound file '" + file + "': " + problem),
+          _file(std::move(file)),
+          _problem(std::move(problem)) {}
 
     const std::string& file() const { return _file; }
     const std::string& problem() const { return _problem; }

@@ -58,9 +58,12 @@ void AudioManager::Shutdown() {
 
 float AudioManager::Volume(AudioVolume which) const {
     switch (which) {
-        case AudioVolume::Master: return _master;
-        case AudioVolume::SoundEffects: return _soundEffectsVolume;
-        case AudioVolume::Ambient: return _ambientVolume;
+        case AudioVolume::Master:
+            return _master;
+        case AudioVolume::SoundEffects:
+            return _soundEffectsVolume;
+        case AudioVolume::Ambient:
+            return _ambientVolume;
     }
     return 0.0f;
 }
@@ -86,9 +89,15 @@ void AudioManager::SetVolume(AudioVolume which, float value) {
     _soundEffects.Refresh();
     _ambient.Refresh();
     switch (which) {
-        case AudioVolume::Master: OnMasterVolumeChanged.Invoke(value); break;
-        case AudioVolume::SoundEffects: OnSoundEffectsVolumeChanged.Invoke(value); break;
-        case AudioVolume::Ambient: OnAmbientVolumeChanged.Invoke(value); break;
+        case AudioVolume::Master:
+            OnMasterVolumeChanged.Invoke(value);
+            break;
+        case AudioVolume::SoundEffects:
+            OnSoundEffectsVolumeChanged.Invoke(value);
+            break;
+        case AudioVolume::Ambient:
+            OnAmbientVolumeChanged.Invoke(value);
+            break;
     }
 }
 

@@ -9,8 +9,9 @@
 namespace Engine {
 
 void AudioTypes::Register() {
-    static const SharedAssetType<AudioClip> sounds(
-        "sound", [](const std::string&, const std::filesystem::path& file) { return AudioClip::LoadWav(file.string()); });
+    static const SharedAssetType<AudioClip> sounds("sound", [](const std::string&, const std::filesystem::path& file) {
+        return AudioClip::LoadWav(file.string());
+    });
 }
 
 }  // namespace Engine

@@ -87,9 +87,8 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& cli
 void SdlAudioBackend::Prune() {
     for (auto it = _copies.begin(); it != _copies.end();) {
         Mix_Chunk* chunk = it->second.chunk;
-        const bool inUse = std::any_of(_channelChunk.begin(), _channelChunk.end(), [&](Mix_Chunk* c) {
-            return c == chunk;
-        });
+        const bool inUse =
+            std::any_of(_channelChunk.begin(), _channelChunk.end(), [&](Mix_Chunk* c) { return c == chunk; });
         if (it->second.clip.expired() && !inUse) {
             Mix_FreeChunk(chunk);
             SDL_free(it->second.buffer);

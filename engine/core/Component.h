@@ -77,4 +77,3 @@ using Behaviour = Component;
 using MonoBehaviour = Component;
 
 }  // namespace Engine
-

@@ -20,7 +20,8 @@ struct LogState {
 LogState& State() {
     static LogState* state = [] {
         auto* s = new LogState();
-        s->console = std::make_shared<spdlog::logger>("ondrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        s->console =
+            std::make_shared<spdlog::logger>("ondrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         s->console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         s->console->set_level(spdlog::level::info);
         return s;
@@ -30,10 +31,13 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
         case LogLevel::Error:
-        case LogLevel::Exception: return spdlog::level::err;
+        case LogLevel::Exception:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -69,9 +73,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto* c : s.captures) c->Push(level, text);
 }
 
-void Log::Exception(const std::exception& e) {
-    Write(LogLevel::Exception, fmt::format("exception: {}", e.what()));
-}
+void Log::Exception(const std::exception& e) { Write(LogLevel::Exception, fmt::format("exception: {}", e.what())); }
 
 void Log::Exception(std::exception_ptr e) {
     try {
@@ -113,9 +115,8 @@ bool LogCapture::Contains(std::string_view text) const {
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(_mutex);
-    return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
-        return e.level == level && e.text.find(text) != std::string::npos;
-    });
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [&](const LogEntry& e) { return e.level == level && e.text.find(text) != std::string::npos; });
 }
 
 size_t LogCapture::Count(LogLevel level) const {

@@ -13,8 +13,8 @@ public:
     ObjectRef(std::nullptr_t) {}
     ObjectRef(T* object) : _life(object ? object->Life() : nullptr), _ptr(object) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    ObjectRef(const ObjectRef<U>& other) : ObjectRef(static_cast<T*>(other.Get())) {}
+    requires std::is_convertible_v<U*, T*> ObjectRef(const ObjectRef<U>& other)
+        : ObjectRef(static_cast<T*>(other.Get())) {}
 
     T* Get() const { return (_life && _life->alive) ? _ptr : nullptr; }
     T* operator->() const { return Get(); }

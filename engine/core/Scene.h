@@ -121,8 +121,8 @@ private:
 
     static inline Scene* _active = nullptr;
     std::vector<Transform*> _roots;
-    std::vector<GameObject*> _objects;      // owned; null where destroyed until compaction
-    std::vector<Component*> _components;    // not owned; null where destroyed
+    std::vector<GameObject*> _objects;    // owned; null where destroyed until compaction
+    std::vector<Component*> _components;  // not owned; null where destroyed
     std::vector<ObjectRef<Component>> _startQueue;
     std::vector<int64_t> _startQueueFrame;
     std::vector<ObjectRef<Object>> _destroyQueue;

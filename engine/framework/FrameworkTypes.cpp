@@ -61,7 +61,8 @@ public:
         }
         const Instruction& original = *src;
         const InstructionTypeEntry* entry = InstructionTypes::Find(std::type_index(typeid(original)));
-        if (!entry) throw std::logic_error(std::string("instruction type ") + typeid(original).name() + " is not registered");
+        if (!entry)
+            throw std::logic_error(std::string("instruction type ") + typeid(original).name() + " is not registered");
         dst = entry->clone(original);
         FieldIO::CopyFields(*entry->info, entry->fields(src.get()), entry->fields(dst.get()), map);
     }
@@ -199,9 +200,12 @@ void FrameworkTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    TypeRegistry::AddFieldType(std::type_index(typeid(std::shared_ptr<Instruction>)), std::make_unique<InstructionFieldType>());
-    TypeRegistry::AddFieldType(std::type_index(typeid(PropertyGetGameObject)), std::make_unique<PropertyGetGameObjectFieldType>());
-    TypeRegistry::AddFieldType(std::type_index(typeid(PropertyGetString)), std::make_unique<PropertyGetStringFieldType>());
+    TypeRegistry::AddFieldType(std::type_index(typeid(std::shared_ptr<Instruction>)),
+                               std::make_unique<InstructionFieldType>());
+    TypeRegistry::AddFieldType(std::type_index(typeid(PropertyGetGameObject)),
+                               std::make_unique<PropertyGetGameObjectFieldType>());
+    TypeRegistry::AddFieldType(std::type_index(typeid(PropertyGetString)),
+                               std::make_unique<PropertyGetStringFieldType>());
     if (!TypeRegistry::FindFieldType(std::type_index(typeid(Ease))))
         TypeRegistry::AddFieldType(std::type_index(typeid(Ease)), std::make_unique<EaseFieldType>());
     // Instructions name sounds.

@@ -17,7 +17,7 @@ std::string InstructionCameraFollow::Title() const {
 
 Task<> InstructionCameraFollow::Run(const Args& args) {
     Camera* cam = camera.kind == PropertyGetGameObject::Kind::None ? Camera::main()
-                                                                     : ComponentCache::Get<Camera>(camera.Get(args));
+                                                                   : ComponentCache::Get<Camera>(camera.Get(args));
     if (!cam) return Task<>::CompletedTask();
     if (!follow) {
         if (auto* f = ComponentCache::Get<CameraFollow>(cam->gameObject())) f->target = ObjectRef<Transform>();

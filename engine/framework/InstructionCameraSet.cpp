@@ -14,14 +14,14 @@ std::string InstructionCameraSet::Title() const {
     const std::string where = pose.kind == PropertyGetGameObject::Kind::None
                                   ? fmt::format("({}, {}, {})", position.x, position.y, position.z)
                                   : pose.ToString();
-    const std::string view = orthographic ? fmt::format("orthographic {}", orthographicSize)
-                                          : fmt::format("perspective {}", fieldOfView);
+    const std::string view =
+        orthographic ? fmt::format("orthographic {}", orthographicSize) : fmt::format("perspective {}", fieldOfView);
     return fmt::format("Camera {} to {}, {} in {} s", who, where, view, duration);
 }
 
 Task<> InstructionCameraSet::Run(const Args& args) {
     Camera* cam = camera.kind == PropertyGetGameObject::Kind::None ? Camera::main()
-                                                                     : ComponentCache::Get<Camera>(camera.Get(args));
+                                                                   : ComponentCache::Get<Camera>(camera.Get(args));
     if (!cam) co_return;
     Transform* t = cam->transform();
     glm::vec3 endPosition = position;
@@ -43,13 +43,21 @@ Task<> InstructionCameraSet::Run(const Args& args) {
     Tween turn = Tweens::Rotate(t, Transform::ToEuler(endRotation), duration);
     turn.SetEase(ease);
     const ObjectRef<Camera> ref(cam);
-    Tween view = orthographic
-                     ? Tweens::Float([ref] { return ref ? ref->orthographicSize : 0.0f; },
-                                     [ref](float v) { if (ref) ref->orthographicSize = v; }, orthographicSize, duration, cam)
-                     : Tweens::Float([ref] { return ref ? ref->fieldOfView : 0.0f; },
-                                     [ref](float v) { if (ref) ref->fieldOfView = v; }, fieldOfView, duration, cam);
+    Tween view = orthographic ? Tweens::Float([ref] { return ref ? ref->orthographicSize : 0.0f; },
+                                              [ref](float v) {
+                                                  if (ref) ref->orthographicSize = v;
+                                              },
+                                              orthographicSize, duration, cam)
+                              : Tweens::Float([ref] { return ref ? ref->fieldOfView : 0.0f; },
+                                              [ref](float v) {
+                                                  if (ref) ref->fieldOfView = v;
+                                              },
+                                              fieldOfView, duration, cam);
     view.SetEase(ease);
-    if (orthographic) view.OnComplete([ref] { if (ref) ref->orthographic = true; });
+    if (orthographic)
+        view.OnComplete([ref] {
+            if (ref) ref->orthographic = true;
+        });
     if (!waitToComplete) co_return;
     Task<> moved = AwaitTween(std::move(move));
     co_await moved;

@@ -15,9 +15,8 @@ Task<> InstructionParticlesPlay::Run(const Args& args) {
     system->Play(withChildren);
     if (!waitToComplete) co_return;
     const bool children = withChildren;
-    auto done = Async::WaitUntil([ref = ObjectRef<ParticleSystem>(system), children] {
-        return !ref || !ref->IsPlaying(children);
-    });
+    auto done = Async::WaitUntil(
+        [ref = ObjectRef<ParticleSystem>(system), children] { return !ref || !ref->IsPlaying(children); });
     co_await done;
 }
 

@@ -28,20 +28,28 @@ PropertyGetGameObject PropertyGetGameObject::None() {
 
 Engine::GameObject* PropertyGetGameObject::Get(const InstructionArgs& args) const {
     switch (kind) {
-        case Kind::None: return nullptr;
-        case Kind::GameObject: return gameObject.Get();
-        case Kind::Target: return args.target.Get();
-        case Kind::Self: return args.self.Get();
+        case Kind::None:
+            return nullptr;
+        case Kind::GameObject:
+            return gameObject.Get();
+        case Kind::Target:
+            return args.target.Get();
+        case Kind::Self:
+            return args.self.Get();
     }
     return nullptr;
 }
 
 std::string PropertyGetGameObject::ToString() const {
     switch (kind) {
-        case Kind::None: return "(none)";
-        case Kind::GameObject: return gameObject ? gameObject->name() : "(none)";
-        case Kind::Target: return "Target";
-        case Kind::Self: return "Self";
+        case Kind::None:
+            return "(none)";
+        case Kind::GameObject:
+            return gameObject ? gameObject->name() : "(none)";
+        case Kind::Target:
+            return "Target";
+        case Kind::Self:
+            return "Self";
     }
     return "(none)";
 }

@@ -12,8 +12,8 @@ public:
     enum class Kind { Constant, GameObjectName };
 
     Kind kind = Kind::Constant;
-    std::string value;                  // used by Kind::Constant
-    PropertyGetGameObject gameObject;   // used by Kind::GameObjectName
+    std::string value;                 // used by Kind::Constant
+    PropertyGetGameObject gameObject;  // used by Kind::GameObjectName
 
     static PropertyGetString Constant(std::string text);
     static PropertyGetString NameOf(PropertyGetGameObject object);

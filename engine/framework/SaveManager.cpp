@@ -105,8 +105,6 @@ bool SaveManager::Load(int slot) {
     return true;
 }
 
-void SaveManager::Reset() {
-    S() = State{};
-}
+void SaveManager::Reset() { S() = State{}; }
 
 }  // namespace Engine

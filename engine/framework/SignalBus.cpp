@@ -28,7 +28,8 @@ std::unordered_map<std::string, List>& Lists() {
     return lists;
 }
 
-void Add(const void* receiver, std::shared_ptr<ObjectLife> life, const std::string& signal, SignalBus::Handler handler) {
+void Add(const void* receiver, std::shared_ptr<ObjectLife> life, const std::string& signal,
+         SignalBus::Handler handler) {
     List& list = Lists()[signal];
     for (auto& s : list)
         if (s->receiver == receiver && s->Live()) {

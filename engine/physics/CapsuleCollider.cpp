@@ -30,9 +30,12 @@ void CapsuleCollider::GetShapeKey(ShapeKey& key) const {
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& scale) const {
     const Dims d = Scaled(*this, scale);
     switch (d.axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(d.radius, d.cylinder);
-        case 2: return std::make_unique<btCapsuleShapeZ>(d.radius, d.cylinder);
-        default: return std::make_unique<btCapsuleShape>(d.radius, d.cylinder);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(d.radius, d.cylinder);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(d.radius, d.cylinder);
+        default:
+            return std::make_unique<btCapsuleShape>(d.radius, d.cylinder);
     }
 }
 

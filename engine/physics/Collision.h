@@ -11,7 +11,7 @@ class Rigidbody;
 
 struct ContactPoint {
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};  // points from the other collider towards this one
+    glm::vec3 normal{0.0f};   // points from the other collider towards this one
     float separation = 0.0f;  // negative when penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;

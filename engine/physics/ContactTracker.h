@@ -22,11 +22,11 @@ struct ContactPairKey {
 // when a manifold mixes compound children).
 struct ContactRecord {
     ContactPairKey key;
-    Collider* low = nullptr;   // the collider with the lower id
+    Collider* low = nullptr;  // the collider with the lower id
     Collider* high = nullptr;
     const btPersistentManifold* manifold = nullptr;
-    int point = -1;            // -1: every point of the manifold
-    uint32_t order = 0;        // manifold order, to keep sorting stable without a buffer
+    int point = -1;      // -1: every point of the manifold
+    uint32_t order = 0;  // manifold order, to keep sorting stable without a buffer
     bool lowIsBody0 = true;
     bool touching = false;
 };

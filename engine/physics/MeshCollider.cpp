@@ -30,8 +30,14 @@ void MeshCollider::SetMesh(std::span<const glm::vec3> vertices, std::span<const 
 
 void MeshCollider::GetShapeKey(ShapeKey& key) const {
     // Sizes too: content fills the lists without going through SetMesh.
-    key.values = {convex ? 1.0f : 0.0f, static_cast<float>(_vertices.size()), static_cast<float>(_triangles.size()),
-                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    key.values = {convex ? 1.0f : 0.0f,
+                  static_cast<float>(_vertices.size()),
+                  static_cast<float>(_triangles.size()),
+                  0.0f,
+                  0.0f,
+                  0.0f,
+                  0.0f,
+                  0.0f};
     key.version = _version;
 }
 
@@ -52,7 +58,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const glm::vec3& scal
         }
         return std::make_unique<OwnedTriangleMeshShape>(std::move(mesh));
     }
-    if (!convex && onBody) Log::Warning("MeshCollider on '{}': a moving body takes the convex hull of its mesh", name());
+    if (!convex && onBody)
+        Log::Warning("MeshCollider on '{}': a moving body takes the convex hull of its mesh", name());
     auto hull = std::make_unique<btConvexHullShape>();
     for (const glm::vec3& v : _vertices) hull->addPoint(ToBt(v * scale), false);
     hull->recalcLocalAabb();

@@ -6,10 +6,14 @@ namespace Engine {
 
 float PhysicMaterial::Combine(float value1, float value2, int mode1, int mode2) {
     switch (std::max(mode1, mode2)) {
-        case 1: return value1 * value2;
-        case 2: return std::min(value1, value2);
-        case 3: return std::max(value1, value2);
-        default: return (value1 + value2) * 0.5f;
+        case 1:
+            return value1 * value2;
+        case 2:
+            return std::min(value1, value2);
+        case 3:
+            return std::max(value1, value2);
+        default:
+            return (value1 + value2) * 0.5f;
     }
 }
 

@@ -8,8 +8,8 @@ class Rigidbody;
 
 // What a Bullet collision object stands for; kept in its user pointer.
 struct PhysicsProxy {
-    Rigidbody* body = nullptr;      // the moving body, or the body a trigger follows
-    Collider* collider = nullptr;   // the single collider of a static object or trigger
+    Rigidbody* body = nullptr;     // the moving body, or the body a trigger follows
+    Collider* collider = nullptr;  // the single collider of a static object or trigger
     int layer = 0;
     bool trigger = false;
     bool empty = false;  // a body with no solid collider: meets nothing itself

@@ -84,8 +84,9 @@ PhysicMaterialCombine ReadCombine(const nlohmann::json& v, const std::string& ke
     if (v.is_string())
         for (int i = 0; i < 4; ++i)
             if (v == names[i]) return static_cast<PhysicMaterialCombine>(i);
-    throw ContentError(key, std::string("/") + name,
-                       std::string(name) + ": expected Average, Multiply, Minimum or Maximum (or 0-3), got " + v.dump());
+    throw ContentError(
+        key, std::string("/") + name,
+        std::string(name) + ": expected Average, Multiply, Minimum or Maximum (or 0-3), got " + v.dump());
 }
 
 std::shared_ptr<PhysicMaterial> LoadMaterial(const std::string& key, const std::filesystem::path& file) {
@@ -111,7 +112,7 @@ std::shared_ptr<PhysicMaterial> LoadMaterial(const std::string& key, const std::
             m->bounceCombine = ReadCombine(v, key, "bounceCombine");
             continue;
         }
-        float* target = k == "dynamicFriction" ? &m->dynamicFriction
+        float* target = k == "dynamicFriction"  ? &m->dynamicFriction
                         : k == "staticFriction" ? &m->staticFriction
                         : k == "bounciness"     ? &m->bounciness
                                                 : nullptr;
@@ -149,8 +150,13 @@ void PhysicsTypes::Register() {
         .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
         .Field("maxDepenetrationVelocity", &Rigidbody::maxDepenetrationVelocity);
 
-    ComponentType<Collider>("Collider").Field("isTrigger", &Collider::isTrigger).Field("sharedMaterial", &Collider::sharedMaterial);
-    ComponentType<BoxCollider>("BoxCollider").Base<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    ComponentType<Collider>("Collider")
+        .Field("isTrigger", &Collider::isTrigger)
+        .Field("sharedMaterial", &Collider::sharedMaterial);
+    ComponentType<BoxCollider>("BoxCollider")
+        .Base<Collider>()
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
     ComponentType<SphereCollider>("SphereCollider")
         .Base<Collider>()
         .Field("center", &SphereCollider::center)

@@ -11,7 +11,8 @@ namespace Engine {
 // In content constraints are a list of flag names or a number:
 //   {"type": "Rigidbody", "fields": {"mass": 2, "constraints": ["FreezePositionZ", "FreezeRotationX"]}}
 // A collider names its material file by key:
-//   {"type": "BoxCollider", "fields": {"size": [1, 0.2, 1], "sharedMaterial": "Assets/Ondrel/Physics/Board.physicMaterial"}}
+//   {"type": "BoxCollider", "fields": {"size": [1, 0.2, 1], "sharedMaterial":
+//   "Assets/Ondrel/Physics/Board.physicMaterial"}}
 // and a material file reads
 //   {"dynamicFriction": 0.6, "staticFriction": 0.6, "bounciness": 0, "frictionCombine": "Average",
 //    "bounceCombine": "Maximum"}

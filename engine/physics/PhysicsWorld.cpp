@@ -51,7 +51,6 @@ float DampingFor(float drag, float dt) {
 
 }  // namespace
 
-
 // ---------------------------------------------------------------------------------------------
 // Life
 
@@ -204,7 +203,8 @@ void PhysicsWorld::DetachCollider(Collider& c) {
         if (b->_body && b->_body->getCollisionShape() != &_impl->emptyShape) {
             // Pairs cache per-child algorithms: drop them before the old shapes go.
             b->_body->setCollisionShape(&_impl->emptyShape);
-            if (b->_world == this && b->_body->getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(b->_body.get());
+            if (b->_world == this && b->_body->getBroadphaseHandle())
+                _impl->world.refreshBroadphaseProxy(b->_body.get());
         }
         b->_compound.reset();
         b->_colliders.clear();
@@ -232,8 +232,9 @@ void PhysicsWorld::SyncStructure() {
         Rigidbody* owner = c->attachedRigidbody();
         if (owner && owner->_world != this) owner = nullptr;
         const bool member = owner && !c->isTrigger;
-        const bool placed = member ? c->_body == owner
-                                   : (c->_object && !c->_body && c->_proxy->body == owner && c->_builtTrigger == c->isTrigger);
+        const bool placed =
+            member ? c->_body == owner
+                   : (c->_object && !c->_body && c->_proxy->body == owner && c->_builtTrigger == c->isTrigger);
         if (placed) continue;
         DetachCollider(*c);
         if (member) {
@@ -361,8 +362,9 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& b) {
             // The child's principal moments turned into the body frame (diagonal part), moved to
             // the centre of mass.
             const glm::mat3 r = glm::mat3_cast(c->_rotationInBody);
-            const glm::mat3 turned = r * glm::mat3(glm::vec3(li.x(), 0, 0), glm::vec3(0, li.y(), 0), glm::vec3(0, 0, li.z())) *
-                                     glm::transpose(r);
+            const glm::mat3 turned =
+                r * glm::mat3(glm::vec3(li.x(), 0, 0), glm::vec3(0, li.y(), 0), glm::vec3(0, 0, li.z())) *
+                glm::transpose(r);
             const float dd = glm::dot(d, d);
             inertia += glm::vec3(turned[0][0], turned[1][1], turned[2][2]) +
                        share * glm::vec3(dd - d.x * d.x, dd - d.y * d.y, dd - d.z * d.z);
@@ -580,7 +582,8 @@ void PhysicsWorld::SyncBodies(float dt) {
         const glm::quat q = t->rotation();
         // Moved between frames and not since: every step of this frame gets the frame's pace, by
         // placing the pose Bullet measures the step's motion from that far behind.
-        const bool framePaced = b->_appliedKinematic && b->_frameMoved && p == b->_framePosition && q == b->_frameRotation;
+        const bool framePaced =
+            b->_appliedKinematic && b->_frameMoved && p == b->_framePosition && q == b->_frameRotation;
         if (framePaced) {
             btTransform from;
             btTransformUtil::integrateTransform(ToBt(p + q * b->_com, q), ToBt(-b->_frameVelocity),
@@ -772,14 +775,13 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
     return true;
 }
 
-
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
                                                    QueryTriggerInteraction triggers) {
     if (!(radius >= 0)) return {};
     SyncTransforms();
     btSphereShape sphere(std::max(radius, 1e-4f));
     return OverlapQuery(_impl->world, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), mask,
-                   HitsTriggers(triggers));
+                        HitsTriggers(triggers));
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,

@@ -40,7 +40,7 @@ public:
     glm::vec3 gravity() const;
     void SetGravity(const glm::vec3& g);
     // Applied to every body whose own value is negative.
-    float defaultMaxAngularSpeed = 7.0f;             // rad/s
+    float defaultMaxAngularSpeed = 7.0f;            // rad/s
     float defaultMaxDepenetrationVelocity = 10.0f;  // m/s
     int solverIterations = 10;
 
@@ -99,10 +99,10 @@ private:
     void RefreshAllProxies();
 
     std::unique_ptr<PhysicsWorldImpl> _impl;
-    std::vector<Rigidbody*> _bodies;       // by instance id
-    std::vector<Collider*> _colliders;     // by instance id
-    std::vector<Joint*> _joints;           // by instance id
-    std::vector<Rigidbody*> _writeOrder;   // parents before children, for writing poses back
+    std::vector<Rigidbody*> _bodies;      // by instance id
+    std::vector<Collider*> _colliders;    // by instance id
+    std::vector<Joint*> _joints;          // by instance id
+    std::vector<Rigidbody*> _writeOrder;  // parents before children, for writing poses back
     struct PreStepHook {
         ListenerId id;
         std::function<void(float)> fn;

@@ -70,10 +70,18 @@ glm::vec3 Rigidbody::inertiaTensor() const { return _inertia * mass; }
 void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: _force += f; break;
-        case ForceMode::Acceleration: _acceleration += f; break;
-        case ForceMode::Impulse: _impulse += f; break;
-        case ForceMode::VelocityChange: _velocityChange += f; break;
+        case ForceMode::Force:
+            _force += f;
+            break;
+        case ForceMode::Acceleration:
+            _acceleration += f;
+            break;
+        case ForceMode::Impulse:
+            _impulse += f;
+            break;
+        case ForceMode::VelocityChange:
+            _velocityChange += f;
+            break;
     }
     _hasPending = true;
 }
@@ -81,10 +89,18 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
 void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: _torque += t; break;
-        case ForceMode::Acceleration: _angularAcceleration += t; break;
-        case ForceMode::Impulse: _torqueImpulse += t; break;
-        case ForceMode::VelocityChange: _angularVelocityChange += t; break;
+        case ForceMode::Force:
+            _torque += t;
+            break;
+        case ForceMode::Acceleration:
+            _angularAcceleration += t;
+            break;
+        case ForceMode::Impulse:
+            _torqueImpulse += t;
+            break;
+        case ForceMode::VelocityChange:
+            _angularVelocityChange += t;
+            break;
     }
     _hasPending = true;
 }

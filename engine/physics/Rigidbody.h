@@ -54,8 +54,8 @@ public:
 
     // Centre of mass: the volume-weighted centre of the solid colliders.
     glm::vec3 worldCenterOfMass() const;
-    glm::vec3 centerOfMass() const;    // in the body's local frame (unscaled)
-    glm::vec3 inertiaTensor() const;   // principal moments, body frame
+    glm::vec3 centerOfMass() const;   // in the body's local frame (unscaled)
+    glm::vec3 inertiaTensor() const;  // principal moments, body frame
 
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);

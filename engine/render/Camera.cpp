@@ -58,7 +58,8 @@ float Camera::aspect() const {
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     // Scale never distorts the view, so only position and rotation count.
-    const glm::mat4 camToWorld = glm::translate(glm::mat4(1.0f), transform()->position()) * glm::mat4_cast(transform()->rotation());
+    const glm::mat4 camToWorld =
+        glm::translate(glm::mat4(1.0f), transform()->position()) * glm::mat4_cast(transform()->rotation());
     return glm::inverse(camToWorld);
 }
 

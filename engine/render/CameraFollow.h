@@ -12,9 +12,9 @@ namespace Engine {
 class CameraFollow final : public Component {
 public:
     ObjectRef<Transform> target;
-    glm::vec3 offset{0.0f, 3.0f, -9.0f};  // world units from the target
+    glm::vec3 offset{0.0f, 3.0f, -9.0f};     // world units from the target
     glm::vec3 lookOffset{0.0f, 0.5f, 0.0f};  // the point looked at, from the target
-    float smoothTime = 0.35f;  // seconds to close most of the gap; 0 follows at once
+    float smoothTime = 0.35f;                // seconds to close most of the gap; 0 follows at once
 
     // Jumps to the place now (after a reset, so the view does not sweep across the level).
     void SnapToTarget();

@@ -8,9 +8,7 @@ uint32_t MeshData::Add(const glm::vec3& p, const glm::vec3& n) {
     return static_cast<uint32_t>(positions.size() - 1);
 }
 
-void MeshData::Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    indices.insert(indices.end(), {a, b, c});
-}
+void MeshData::Triangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
 
 void MeshData::Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
     const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));

@@ -21,7 +21,8 @@ std::pair<glm::vec3, glm::vec3> MeshRenderer::WorldBounds() const {
     const glm::mat4 m = transform()->localToWorldMatrix();
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner((i & 1) ? data->boundsMax.x : data->boundsMin.x, (i & 2) ? data->boundsMax.y : data->boundsMin.y,
+        const glm::vec3 corner((i & 1) ? data->boundsMax.x : data->boundsMin.x,
+                               (i & 2) ? data->boundsMax.y : data->boundsMin.y,
                                (i & 4) ? data->boundsMax.z : data->boundsMin.z);
         const glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.0f));
         lo = glm::min(lo, w);

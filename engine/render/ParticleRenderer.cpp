@@ -39,7 +39,8 @@ ParticleRenderer::~ParticleRenderer() {
     glDeleteVertexArrays(1, &_vao);
 }
 
-void ParticleRenderer::Draw(const std::vector<ParticleSystem*>& systems, const glm::mat4& viewProj, const glm::mat4& view) {
+void ParticleRenderer::Draw(const std::vector<ParticleSystem*>& systems, const glm::mat4& viewProj,
+                            const glm::mat4& view) {
     if (systems.empty()) return;
     _program.Use();
     _program.Set("uViewProj", viewProj);
@@ -58,9 +59,11 @@ void ParticleRenderer::Draw(const std::vector<ParticleSystem*>& systems, const g
         _scratch.reserve(particles.size() * FloatsPerParticle);
         for (const Particle& p : particles) {
             const glm::vec4 c = ps->ColorOf(p);
-            _scratch.insert(_scratch.end(), {p.position.x, p.position.y, p.position.z, ps->SizeOf(p), c.r, c.g, c.b, c.a, p.rotation});
+            _scratch.insert(_scratch.end(),
+                            {p.position.x, p.position.y, p.position.z, ps->SizeOf(p), c.r, c.g, c.b, c.a, p.rotation});
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)), _scratch.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)), _scratch.data(),
+                     GL_STREAM_DRAW);
         _program.Set("uSoft", ps->look == ParticleLook::SoftDisc ? 1 : 0);
         if (ps->additive)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -65,8 +65,8 @@ public:
     float rateOverTime = 10.0f;
     std::vector<ParticleBurst> bursts;
     ParticleShape shape = ParticleShape::Cone;
-    float coneAngle = 25.0f;    // degrees from the forward axis
-    float shapeRadius = 0.0f;   // particles start up to this far from the centre
+    float coneAngle = 25.0f;   // degrees from the forward axis
+    float shapeRadius = 0.0f;  // particles start up to this far from the centre
     int maxParticles = 1000;
     // Multiplies the start colour / size; keys sorted by time. Empty: constant.
     std::vector<ColorKey> colorOverLifetime;

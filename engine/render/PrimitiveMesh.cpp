@@ -45,7 +45,8 @@ void Lathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
         for (int s = 0; s <= segments; ++s) {
             const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
             const glm::vec3 out(std::cos(a), 0.0f, std::sin(a));
-            m.Add(out * r.radius + glm::vec3(0, r.y, 0), glm::normalize(out * r.normal.x + glm::vec3(0, r.normal.y, 0)));
+            m.Add(out * r.radius + glm::vec3(0, r.y, 0),
+                  glm::normalize(out * r.normal.x + glm::vec3(0, r.normal.y, 0)));
         }
     }
     const uint32_t stride = static_cast<uint32_t>(segments + 1);
@@ -92,17 +93,29 @@ void Sphere(MeshData& m, float radius, float yLow, float yHigh, int stacks, int 
 MeshData PrimitiveMesh::Build(PrimitiveType type) {
     MeshData m;
     switch (type) {
-        case PrimitiveType::Box: Box(m); break;
-        case PrimitiveType::Wedge: Wedge(m); break;
-        case PrimitiveType::Sphere: Sphere(m, 0.5f, 0.0f, 0.0f, 12, 24); break;
-        case PrimitiveType::Capsule: Sphere(m, 0.5f, -0.5f, 0.5f, 12, 24); break;
+        case PrimitiveType::Box:
+            Box(m);
+            break;
+        case PrimitiveType::Wedge:
+            Wedge(m);
+            break;
+        case PrimitiveType::Sphere:
+            Sphere(m, 0.5f, 0.0f, 0.0f, 12, 24);
+            break;
+        case PrimitiveType::Capsule:
+            Sphere(m, 0.5f, -0.5f, 0.5f, 12, 24);
+            break;
         case PrimitiveType::Cylinder:
             Lathe(m, {{0.5f, -1.0f, {1, 0}}, {0.5f, 1.0f, {1, 0}}}, 32);
             Disc(m, 1.0f, 0.5f, true, 32);
             Disc(m, -1.0f, 0.5f, false, 32);
             break;
-        case PrimitiveType::Plane: m.Quad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}); break;
-        case PrimitiveType::Quad: m.Quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}); break;
+        case PrimitiveType::Plane:
+            m.Quad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5});
+            break;
+        case PrimitiveType::Quad:
+            m.Quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
+            break;
     }
     m.ComputeBounds();
     return m;

@@ -48,7 +48,8 @@ void RenderSystem::Render() {
     std::vector<Camera*> cameras;
     for (Camera* c : scene().FindObjectsOfType<Camera>())
         if (c->isActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     _sceneRenderer->Render(scene(), cameras, Time::time, Time::unscaledTime);
 
     _ui.quads.clear();

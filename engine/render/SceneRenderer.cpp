@@ -34,7 +34,8 @@ MeshData WaterBox() {
     for (int i = 0; i < columns; ++i) {
         m.Quad({x(i), -h, -h}, {x(i), h, -h}, {x(i + 1), h, -h}, {x(i + 1), -h, -h});  // front, facing -Z
         m.Quad({x(i + 1), -h, h}, {x(i + 1), h, h}, {x(i), h, h}, {x(i), -h, h});      // back
-        for (int j = 0; j < rows; ++j) m.Quad({x(i), h, z(j)}, {x(i), h, z(j + 1)}, {x(i + 1), h, z(j + 1)}, {x(i + 1), h, z(j)});
+        for (int j = 0; j < rows; ++j)
+            m.Quad({x(i), h, z(j)}, {x(i), h, z(j + 1)}, {x(i + 1), h, z(j + 1)}, {x(i + 1), h, z(j)});
     }
     for (int j = 0; j < rows; ++j) {
         m.Quad({-h, -h, z(j + 1)}, {-h, h, z(j + 1)}, {-h, h, z(j)}, {-h, -h, z(j)});
@@ -47,9 +48,7 @@ MeshData WaterBox() {
 
 // Triangles are wound so that cross(b - a, c - a) points outwards; drawn through a left-handed
 // view they turn clockwise on screen. A mirroring transform turns them back.
-void FrontFaceFor(const glm::mat4& model) {
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
-}
+void FrontFaceFor(const glm::mat4& model) { glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW); }
 
 }  // namespace
 
@@ -85,7 +84,8 @@ void SceneRenderer::Gather(Scene& scene) {
         // Fully faded out (a collected star at the end of its tween) is nothing to draw.
         if (!r->isActiveAndEnabled() || r->material.color.a <= 0.0f) continue;
         auto it = highlighted.find(r);
-        _items.push_back({r, &MeshFor(r->meshData()), r->transform()->localToWorldMatrix(), it == highlighted.end() ? nullptr : it->second});
+        _items.push_back({r, &MeshFor(r->meshData()), r->transform()->localToWorldMatrix(),
+                          it == highlighted.end() ? nullptr : it->second});
     }
     for (WaterRenderer* w : scene.FindObjectsOfType<WaterRenderer>())
         if (w->isActiveAndEnabled()) _waters.push_back(w);
@@ -229,13 +229,19 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     _currentViewProj = viewProj;
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
         case CameraClearFlags::SolidColor:
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                         camera.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
     const glm::vec3 camPos = camera.transform()->position(), camFwd = camera.transform()->forward();
     _lit.Use();
@@ -294,7 +300,8 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     for (WaterRenderer* w : _waters)
         if (camera.cullingMask.Contains(w->gameObject()->layer()))
             seeThrough.push_back({glm::dot(w->transform()->position() - camPos, camFwd), nullptr, w});
-    std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const Clear& a, const Clear& b) { return a.depth > b.depth; });
+    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                     [](const Clear& a, const Clear& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const Clear& c : seeThrough) {
@@ -349,7 +356,8 @@ void SceneRenderer::DrawOutline(const Item& item) {
     const glm::vec3 extent = glm::max(data->boundsMax - data->boundsMin, glm::vec3(1e-4f));
     const glm::vec3 centre = (data->boundsMax + data->boundsMin) * 0.5f;
     const glm::vec3 worldExtent = extent * item.renderer->transform()->lossyScale();
-    const glm::vec3 grow = glm::vec3(1.0f) + 2.0f * item.highlight->outlineWidth / glm::max(glm::abs(worldExtent), glm::vec3(1e-4f));
+    const glm::vec3 grow =
+        glm::vec3(1.0f) + 2.0f * item.highlight->outlineWidth / glm::max(glm::abs(worldExtent), glm::vec3(1e-4f));
     const glm::mat4 model = item.model * glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), grow) *
                             glm::translate(glm::mat4(1.0f), -centre);
     _flat.Set("uColor", glm::vec4(item.highlight->color, 1.0f));

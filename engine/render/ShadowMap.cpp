@@ -26,7 +26,8 @@ ShadowMap::ShadowMap(int size) : _size(size) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error(fmt::format("shadow map framebuffer of {}x{} is incomplete (status 0x{:x})", size, size, status));
+        throw std::runtime_error(
+            fmt::format("shadow map framebuffer of {}x{} is incomplete (status 0x{:x})", size, size, status));
 }
 
 ShadowMap::~ShadowMap() {
@@ -53,7 +54,8 @@ glm::mat4 ShadowMap::FitLight(const glm::vec3& direction, const glm::vec3& lo, c
         vhi = glm::max(vhi, v);
     }
     const float pad = 0.5f;
-    const glm::mat4 proj = glm::orthoLH_NO(vlo.x - pad, vhi.x + pad, vlo.y - pad, vhi.y + pad, vlo.z - pad, vhi.z + pad);
+    const glm::mat4 proj =
+        glm::orthoLH_NO(vlo.x - pad, vhi.x + pad, vlo.y - pad, vhi.y + pad, vlo.z - pad, vhi.z + pad);
     return proj * view;
 }
 

@@ -33,8 +33,8 @@ GLuint UiRenderer::TextureFor(const UiImage& image) {
                        image.rgba.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
     // A malformed image draws as one clear texel rather than reading past its pixels.
     const uint8_t clear[4] = {0, 0, 0, 0};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sized ? image.width : 1, sized ? image.height : 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 sized ? image.rgba.data() : clear);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sized ? image.width : 1, sized ? image.height : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, sized ? image.rgba.data() : clear);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -13,9 +13,9 @@ public:
     glm::vec4 surfaceColor{0.30f, 0.72f, 0.92f, 0.78f};
     glm::vec4 deepColor{0.08f, 0.36f, 0.66f, 0.90f};
     glm::vec3 foamColor{0.92f, 0.98f, 1.0f};
-    float waveHeight = 0.06f;   // world units, crest to mean level
-    float waveLength = 2.5f;    // world units
-    float waveSpeed = 1.2f;     // world units per second
+    float waveHeight = 0.06f;  // world units, crest to mean level
+    float waveLength = 2.5f;   // world units
+    float waveSpeed = 1.2f;    // world units per second
 };
 
 }  // namespace Engine

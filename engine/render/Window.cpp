@@ -47,7 +47,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         const char* running = SDL_GetCurrentVideoDriver();
-        if (options.offscreen != IsHeadlessDriver(running) || (options.offscreen && std::strcmp(running, "offscreen") != 0))
+        if (options.offscreen != IsHeadlessDriver(running) ||
+            (options.offscreen && std::strcmp(running, "offscreen") != 0))
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -65,7 +66,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (!options.offscreen && IsHeadlessDriver(driver) && !(asked && driver && std::strcmp(asked, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error(fmt::format("no display: only the '{}' video driver is available", driver ? driver : "?"));
+        throw std::runtime_error(
+            fmt::format("no display: only the '{}' video driver is available", driver ? driver : "?"));
     }
 
     std::unique_ptr<Window> w(new Window());
@@ -78,8 +80,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     std::string error;
     for (int samples : {std::max(options.msaaSamples, 0), 0}) {
         SetContextAttributes(samples);
-        w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                      options.height, flags);
+        w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
         if (w->_window) w->_context = SDL_GL_CreateContext(w->_window);
         if (!w->_context) {
             error = SDL_GetError();
@@ -96,7 +98,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     if (!w->_context) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error(fmt::format("cannot create an OpenGL ES 3.0 context on the '{}' video driver: {}", w->_driver, error));
+        throw std::runtime_error(
+            fmt::format("cannot create an OpenGL ES 3.0 context on the '{}' video driver: {}", w->_driver, error));
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
     if (epoxy_gl_version() < 30) {
@@ -106,7 +109,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         w->_context = nullptr;
         w->_window = nullptr;
-        throw std::runtime_error(fmt::format("OpenGL ES {}.{} is too old: the renderer needs 3.0", version / 10, version % 10));
+        throw std::runtime_error(
+            fmt::format("OpenGL ES {}.{} is too old: the renderer needs 3.0", version / 10, version % 10));
     }
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->_glRenderer = renderer ? renderer : "";
@@ -158,7 +162,8 @@ void Window::UpdateScreenSize() {
 void Window::ApplyVSync() {
     const int wanted = QualitySettings::vSyncCount > 0 ? 1 : 0;
     if (wanted == _vsyncApplied) return;
-    if (SDL_GL_SetSwapInterval(wanted) != 0 && wanted) Log::Warning("vertical sync is not available: {}", SDL_GetError());
+    if (SDL_GL_SetSwapInterval(wanted) != 0 && wanted)
+        Log::Warning("vertical sync is not available: {}", SDL_GetError());
     _vsyncApplied = wanted;
 }
 
@@ -170,7 +175,9 @@ void Window::PollEvents() {
         } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(_window)) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateScreenSize();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!Application::isPaused()) Application::SetPaused(true);
@@ -179,8 +186,11 @@ void Window::PollEvents() {
                 case SDL_WINDOWEVENT_RESTORED:
                     if (Application::isPaused()) Application::SetPaused(false);
                     break;
-                case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
-                default: break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    Application::Quit();
+                    break;
+                default:
+                    break;
             }
         }
         events.Invoke(e);
@@ -214,10 +224,12 @@ void Window::Screenshot(const std::string& path) const {
     const std::vector<uint8_t> bottomUp = ReadPixels();
     std::vector<uint8_t> topDown(bottomUp.size());
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&topDown[static_cast<size_t>(h - 1 - y) * row], &bottomUp[static_cast<size_t>(y) * row], row);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&topDown[static_cast<size_t>(h - 1 - y) * row], &bottomUp[static_cast<size_t>(y) * row], row);
     // See-through surfaces leave partial alpha behind; a screenshot is what the screen shows.
     for (size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(topDown.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(topDown.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_RGBA32);
     if (!surface) throw std::runtime_error(fmt::format("screenshot '{}': {}", path, SDL_GetError()));
     const int failed = IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);

@@ -39,7 +39,8 @@ public:
     int Step() { return sqlite3_step(_stmt); }
     std::string Text(int column) const {
         const unsigned char* t = sqlite3_column_text(_stmt, column);
-        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(_stmt, column)))
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<size_t>(sqlite3_column_bytes(_stmt, column)))
                  : std::string();
     }
 
@@ -97,11 +98,16 @@ constexpr const char* Schema =
 
 std::string_view SaveStore::KindName(Kind kind) {
     switch (kind) {
-        case Kind::Int: return "int";
-        case Kind::Float: return "float";
-        case Kind::Bool: return "bool";
-        case Kind::Text: return "text";
-        case Kind::Json: return "json";
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::Bool:
+            return "bool";
+        case Kind::Text:
+            return "text";
+        case Kind::Json:
+            return "json";
     }
     return "?";
 }
@@ -265,7 +271,8 @@ std::string DecodeCell(sqlite3_stmt* st, int typeColumn, int valueColumn, SaveSt
         case SaveStore::Kind::Json: {
             if (storage != SQLITE_TEXT) return wrongStorage();
             const unsigned char* t = sqlite3_column_text(st, valueColumn);
-            cell.text.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, valueColumn)));
+            cell.text.assign(reinterpret_cast<const char*>(t),
+                             static_cast<size_t>(sqlite3_column_bytes(st, valueColumn)));
             if (*kind == SaveStore::Kind::Json && !nlohmann::json::accept(cell.text))
                 return "holds a JSON record that does not parse";
             return {};
@@ -373,10 +380,16 @@ SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell) {
         put.BindText(2, KindName(cell.kind));
         switch (cell.kind) {
             case Kind::Int:
-            case Kind::Bool: sqlite3_bind_int64(put.get(), 3, cell.i); break;
-            case Kind::Float: sqlite3_bind_double(put.get(), 3, cell.d); break;
+            case Kind::Bool:
+                sqlite3_bind_int64(put.get(), 3, cell.i);
+                break;
+            case Kind::Float:
+                sqlite3_bind_double(put.get(), 3, cell.d);
+                break;
             case Kind::Text:
-            case Kind::Json: put.BindText(3, cell.text); break;
+            case Kind::Json:
+                put.BindText(3, cell.text);
+                break;
         }
         if (put.Step() != SQLITE_DONE) return fail(put.error());
     }

@@ -135,8 +135,8 @@ LoadResult<T> SaveStore::Load(const std::string& key) {
     if (!r.found) return LoadResult<T>::Missing();
     const Cell& c = r.cell;
     auto mismatch = [&](std::string_view wanted) {
-        return LoadResult<T>::Failure(Reject(
-            key, fmt::format("holds a value of type {}, not the {} asked for", KindName(c.kind), wanted)));
+        return LoadResult<T>::Failure(
+            Reject(key, fmt::format("holds a value of type {}, not the {} asked for", KindName(c.kind), wanted)));
     };
     if constexpr (std::is_same_v<T, bool>) {
         if (c.kind != Kind::Bool) return mismatch("bool");
@@ -144,7 +144,8 @@ LoadResult<T> SaveStore::Load(const std::string& key) {
     } else if constexpr (std::is_integral_v<T>) {
         if (c.kind != Kind::Int) return mismatch("int");
         if (std::cmp_less(c.i, std::numeric_limits<T>::min()) || std::cmp_greater(c.i, std::numeric_limits<T>::max()))
-            return LoadResult<T>::Failure(Reject(key, fmt::format("holds {}, out of range for the type asked for", c.i)));
+            return LoadResult<T>::Failure(
+                Reject(key, fmt::format("holds {}, out of range for the type asked for", c.i)));
         return LoadResult<T>::Value(static_cast<T>(c.i));
     } else if constexpr (std::is_floating_point_v<T>) {
         if (c.kind == Kind::Int) return LoadResult<T>::Value(static_cast<T>(c.i));

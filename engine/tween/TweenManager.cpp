@@ -134,7 +134,8 @@ void TweenManager::KillAll(bool complete) {
 }
 
 size_t TweenManager::activeCount() const {
-    return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return !s->finished; }));
+    return static_cast<size_t>(
+        std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return !s->finished; }));
 }
 
 }  // namespace Engine

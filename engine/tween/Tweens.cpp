@@ -82,7 +82,8 @@ Tween RotationTween(Transform* t, glm::vec3 endEuler, float duration, bool local
     };
     s->apply = [v, t, local](float p, int, bool) {
         // Relative turns may exceed half a turn, so they go by angle, not by the short way.
-        const glm::quat q = v->relative ? v->start * Transform::FromEuler(v->endEuler * p) : glm::slerp(v->start, v->end, p);
+        const glm::quat q =
+            v->relative ? v->start * Transform::FromEuler(v->endEuler * p) : glm::slerp(v->start, v->end, p);
         if (local)
             t->SetLocalRotation(q);
         else
@@ -94,12 +95,12 @@ Tween RotationTween(Transform* t, glm::vec3 endEuler, float duration, bool local
 }  // namespace
 
 Tween Tweens::Move(Transform* t, glm::vec3 end, float duration) {
-    return ValueTween<glm::vec3>([t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); }, end,
-                                 duration, t);
+    return ValueTween<glm::vec3>([t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); }, end, duration,
+                                 t);
 }
 Tween Tweens::LocalMove(Transform* t, glm::vec3 end, float duration) {
-    return ValueTween<glm::vec3>([t] { return t->localPosition(); }, [t](glm::vec3 p) { t->SetLocalPosition(p); },
-                                 end, duration, t);
+    return ValueTween<glm::vec3>([t] { return t->localPosition(); }, [t](glm::vec3 p) { t->SetLocalPosition(p); }, end,
+                                 duration, t);
 }
 Tween Tweens::MoveX(Transform* t, float end, float duration) { return AxisTween(t, 0, end, duration, false); }
 Tween Tweens::MoveY(Transform* t, float end, float duration) { return AxisTween(t, 1, end, duration, false); }

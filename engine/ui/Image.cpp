@@ -11,9 +11,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+#include "engine/ui/SurfacePixels.h"
 #include "engine/ui/UiDrawContext.h"
 #include "engine/ui/UiImageId.h"
-#include "engine/ui/SurfacePixels.h"
 
 namespace Engine {
 

@@ -83,7 +83,11 @@ void UiTypes::Register() {
         .Field("normalColor", &Selectable::normalColor)
         .Field("pressedColor", &Selectable::pressedColor)
         .Field("disabledColor", &Selectable::disabledColor);
-    ComponentType<Button>("Button").Base<Selectable>().Field("onClickCalls", &Button::onClickCalls).Field("onPressCalls", &Button::onPressCalls).Method("Click", &Button::Click);
+    ComponentType<Button>("Button")
+        .Base<Selectable>()
+        .Field("onClickCalls", &Button::onClickCalls)
+        .Field("onPressCalls", &Button::onPressCalls)
+        .Method("Click", &Button::Click);
     ComponentType<Toggle>("Toggle")
         .Base<Selectable>()
         .Field("isOn", &Toggle::_isOn)

@@ -5,11 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/vehicle/VehicleTypes.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsProxy.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleTypes.h"
 #include "engine/vehicle/WheelController.h"
 
 namespace Engine {

@@ -58,8 +58,7 @@ SimMesh OntoAxis(SimMesh m, int direction) {
 SimMesh MeshShapes::Box(const glm::vec3& size) {
     SimMesh m;
     const glm::vec3 h = glm::abs(size) * 0.5f;
-    for (int i = 0; i < 8; ++i)
-        m.vertices.emplace_back(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    for (int i = 0; i < 8; ++i) m.vertices.emplace_back(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
     // Two triangles per face; each face is the four corners sharing one coordinate bit.
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side) {

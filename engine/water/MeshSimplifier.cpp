@@ -20,9 +20,9 @@ SimMesh MeshSimplifier::Simplify(const SimMesh& mesh, size_t targetTriangles) {
     SimMesh out;
     out.vertices = welded.vertices;
     out.indices.resize(welded.indices.size());
-    const size_t count = meshopt_simplify(out.indices.data(), welded.indices.data(), welded.indices.size(),
-                                          &welded.vertices[0].x, welded.vertices.size(), sizeof(glm::vec3),
-                                          targetTriangles * 3, 1.0f, 0, nullptr);
+    const size_t count =
+        meshopt_simplify(out.indices.data(), welded.indices.data(), welded.indices.size(), &welded.vertices[0].x,
+                         welded.vertices.size(), sizeof(glm::vec3), targetTriangles * 3, 1.0f, 0, nullptr);
     out.indices.resize(count);
     out.RemoveUnusedVertices();
     if (out.TriangleCount() < 4 || out.Volume() <= 0.0f) return mesh;

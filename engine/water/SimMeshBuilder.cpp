@@ -10,12 +10,18 @@ SimMesh SimMeshBuilder::Build(const std::vector<SimMeshSource>& sources, const S
     SimMesh all;
     for (const auto& src : sources) {
         switch (src.kind) {
-            case SimMeshSource::Kind::Box: all.Append(MeshShapes::Box(src.size), src.pose); break;
-            case SimMeshSource::Kind::Sphere: all.Append(MeshShapes::Sphere(src.radius), src.pose); break;
+            case SimMeshSource::Kind::Box:
+                all.Append(MeshShapes::Box(src.size), src.pose);
+                break;
+            case SimMeshSource::Kind::Sphere:
+                all.Append(MeshShapes::Sphere(src.radius), src.pose);
+                break;
             case SimMeshSource::Kind::Capsule:
                 all.Append(MeshShapes::Capsule(src.radius, src.height, src.direction), src.pose);
                 break;
-            case SimMeshSource::Kind::ConvexPoints: all.Append(ConvexHull::Compute(src.points), src.pose); break;
+            case SimMeshSource::Kind::ConvexPoints:
+                all.Append(ConvexHull::Compute(src.points), src.pose);
+                break;
         }
     }
     if (all.Empty()) return all;

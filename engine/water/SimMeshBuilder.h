@@ -9,11 +9,11 @@ namespace Engine {
 struct SimMeshSource {
     enum class Kind { Box, Sphere, Capsule, ConvexPoints };
     Kind kind = Kind::Box;
-    glm::mat4 pose{1.0f};  // shape space to body space (rotation and translation)
-    glm::vec3 size{1.0f};  // box
-    float radius = 0.5f;   // sphere, capsule
-    float height = 2.0f;   // capsule, caps included
-    int direction = 1;     // capsule axis: 0 = X, 1 = Y, 2 = Z
+    glm::mat4 pose{1.0f};           // shape space to body space (rotation and translation)
+    glm::vec3 size{1.0f};           // box
+    float radius = 0.5f;            // sphere, capsule
+    float height = 2.0f;            // capsule, caps included
+    int direction = 1;              // capsule axis: 0 = X, 1 = Y, 2 = Z
     std::vector<glm::vec3> points;  // convex mesh
 };
 

@@ -74,7 +74,8 @@ struct Accumulator {
             if (known) {
                 const float* m = known->m;
                 spread = glm::vec3(m[0] * g.x + m[1] * g.y + m[2] * g.z, m[1] * g.x + m[3] * g.y + m[4] * g.z,
-                                   m[2] * g.x + m[4] * g.y + m[5] * g.z) * (a / 12.0f);
+                                   m[2] * g.x + m[4] * g.y + m[5] * g.z) *
+                         (a / 12.0f);
             } else {
                 const glm::vec3 e0 = p0 - c, e1 = p1 - c, e2 = p2 - c;
                 spread = (e0 * glm::dot(e0, g) + e1 * glm::dot(e1, g) + e2 * glm::dot(e2, g)) * (a / 12.0f);
@@ -99,9 +100,8 @@ glm::vec3 Cut(const glm::vec3& a, const glm::vec3& b, float da, float db) { retu
 
 WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, const WaterBodyState& body,
                                           std::span<const glm::vec3> vertices, std::span<const float> depths,
-                                          std::span<const uint32_t> indices, std::span<float> submergedAreas,
-                                          float dt, std::span<const glm::vec4> normals,
-                                          std::span<const TriangleSpread> spreads) {
+                                          std::span<const uint32_t> indices, std::span<float> submergedAreas, float dt,
+                                          std::span<const glm::vec4> normals, std::span<const TriangleSpread> spreads) {
     WaterForceResult r;
     Accumulator acc{settings, body};
     glm::vec3 slam(0.0f);

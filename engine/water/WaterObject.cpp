@@ -9,7 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/water/WaterTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -18,6 +17,7 @@
 #include "engine/water/SimMeshBuilder.h"
 #include "engine/water/WaterSurface.h"
 #include "engine/water/WaterSystem.h"
+#include "engine/water/WaterTypes.h"
 
 namespace Engine {
 
@@ -96,7 +96,8 @@ void WaterObject::GenerateSimMesh() {
     _generated = true;
     if (_mesh.Empty() && !_warnedEmpty) {
         _warnedEmpty = true;
-        Log::Warning("WaterObject on '{}': no collider gives a simulation mesh, so it will not float", gameObject()->name());
+        Log::Warning("WaterObject on '{}': no collider gives a simulation mesh, so it will not float",
+                     gameObject()->name());
     }
 
     _world.assign(_mesh.vertices.size(), glm::vec3(0.0f));
@@ -185,8 +186,8 @@ void WaterObject::Step(float dt, float gravity) {
     state.angularVelocity = toLocal * glm::vec3(w.x(), w.y(), w.z());
     state.up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
     state.mass = 1.0f / body->getInvMass();
-    _last = WaterForceModel::Compute(Settings(gravity), state, _mesh.vertices, _depth, _mesh.indices, _areas, dt, _normals,
-                                   _spreads);
+    _last = WaterForceModel::Compute(Settings(gravity), state, _mesh.vertices, _depth, _mesh.indices, _areas, dt,
+                                     _normals, _spreads);
     _last.force = rotation * _last.force;
     _last.torque = rotation * _last.torque;
     _last.buoyancy = rotation * _last.buoyancy;

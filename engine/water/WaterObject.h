@@ -18,14 +18,14 @@ class WaterSurface;
 // surface under the body, once per physics step. Sleeping and kinematic bodies are left alone.
 class WaterObject : public Component {
 public:
-    float fluidDensity = 1000.0f;          // kg/m^3
+    float fluidDensity = 1000.0f;  // kg/m^3
     // Scales the torque the water applies (1 = physical; lower keeps light pieces from rolling).
     float finalTorqueCoefficient = 1.0f;
-    float linearDragCoefficient = 1.0f;    // pressure drag, linear in the face's normal speed
-    float quadraticDragCoefficient = 0.5f; // pressure drag, quadratic
-    float suctionForceCoefficient = 1.0f;  // drag on faces leaving the water, as a share of the above
-    float slamForceCoefficient = 1.0f;     // push of water set moving by faces plunging in
-    float skinFrictionCoefficient = 0.01f; // tangential friction
+    float linearDragCoefficient = 1.0f;     // pressure drag, linear in the face's normal speed
+    float quadraticDragCoefficient = 0.5f;  // pressure drag, quadratic
+    float suctionForceCoefficient = 1.0f;   // drag on faces leaving the water, as a share of the above
+    float slamForceCoefficient = 1.0f;      // push of water set moving by faces plunging in
+    float skinFrictionCoefficient = 0.01f;  // tangential friction
     bool convexifyMesh = true;
     bool simplifyMesh = true;
     int targetTriangleCount = 64;

@@ -14,9 +14,9 @@ class BoxCollider;
 class WaterSurface : public Component {
 public:
     glm::vec3 size{100.0f, 10.0f, 100.0f};
-    float waveAmplitude = 0.0f;  // metres; 0 = flat
-    float waveLength = 4.0f;     // metres
-    float waveSpeed = 1.0f;      // metres per second, along waveDirection
+    float waveAmplitude = 0.0f;           // metres; 0 = flat
+    float waveLength = 4.0f;              // metres
+    float waveSpeed = 1.0f;               // metres per second, along waveDirection
     glm::vec2 waveDirection{1.0f, 0.0f};  // on the X-Z plane
 
     // Height of the surface above (x, z) at the current time, whether or not (x, z) is over

@@ -87,7 +87,8 @@ TEST_F(ScriptRunnerTest, TapsAUiObjectAtItsCentreAndChecksState) {
         {"do":"assert","active":"Canvas/Start"},
         {"do":"assert","text":"Canvas/Start","equals":"Play"},
         {"do":"print","path":"Canvas/Start"}
-    ]})")) << out.str();
+    ]})"))
+        << out.str();
     const glm::vec4 r = buttonRect->screenRect();
     ASSERT_EQ(downs.size(), 1u);
     ASSERT_EQ(ups.size(), 1u);
@@ -101,7 +102,8 @@ TEST_F(ScriptRunnerTest, DragsAFingerOverFrames) {
         {"do":"fingerDown","screen":[100,100]},
         {"do":"fingerMove","screen":[300,100],"frames":4},
         {"do":"fingerUp"}
-    ]})")) << out.str();
+    ]})"))
+        << out.str();
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(downs[0], glm::vec2(100, 100));
     EXPECT_EQ(ups[0], glm::vec2(300, 100));
@@ -122,9 +124,11 @@ TEST_F(ScriptRunnerTest, WaitsForLogLinesAndObjectsWithTimeouts) {
         {"do":"waitUntil","log":"准备好了","timeout":2},
         {"do":"waitUntil","inactive":"Canvas/Start","timeout":1},
         {"do":"assert","log":"关卡"}
-    ]})")) << out.str();
+    ]})"))
+        << out.str();
     out.str("");
-    EXPECT_FALSE(Play(R"({"steps":[{"do":"waitUntil","active":"Canvas/Start","timeout":0.5},{"do":"say","text":"x"}]})"));
+    EXPECT_FALSE(
+        Play(R"({"steps":[{"do":"waitUntil","active":"Canvas/Start","timeout":0.5},{"do":"say","text":"x"}]})"));
     EXPECT_NE(out.str().find("step 1: waitUntil"), std::string::npos);
     EXPECT_NE(out.str().find("FAILED: timed out"), std::string::npos);
     EXPECT_EQ(out.str().find("step 2"), std::string::npos);  // stops at the first failure

@@ -28,7 +28,8 @@ SDL_Event MouseDown(glm::vec2 p) {
 glm::vec2 ClosePoint() {
     const float unit = kScreen.y / 1080.0f;
     const float pw = std::min(kScreen.x * 0.8f, 1200.0f * unit), ph = 720.0f * unit, c = 96.0f * unit;
-    const float x = (kScreen.x - pw) * 0.5f + pw - c - 24.0f * unit, y = (kScreen.y - ph) * 0.5f + ph - c - 24.0f * unit;
+    const float x = (kScreen.x - pw) * 0.5f + pw - c - 24.0f * unit,
+                y = (kScreen.y - ph) * 0.5f + ph - c - 24.0f * unit;
     return {x + c / 2, y + c / 2};
 }
 
@@ -68,7 +69,7 @@ TEST_F(ServiceOverlayTest, AnAdvertCoversTheGameTakesItsInputAndClosesByItsButto
     overlay.Append(list, kScreen);
     ASSERT_FALSE(list.quads.empty());
     EXPECT_EQ(list.quads[0].rect, glm::vec4(0, 0, kScreen.x, kScreen.y));  // full screen
-    EXPECT_TRUE(overlay.HandleEvent(MouseDown(ClosePoint()), kScreen));  // taken, but too early to close
+    EXPECT_TRUE(overlay.HandleEvent(MouseDown(ClosePoint()), kScreen));    // taken, but too early to close
     EXPECT_TRUE(ads->CurrentAdvert());
     scene.Advance(2.2f);
     EXPECT_TRUE(overlay.HandleEvent(MouseDown(ClosePoint()), kScreen));

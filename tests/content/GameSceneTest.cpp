@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <array>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
+#include <thread>
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
@@ -29,8 +29,8 @@
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "game/Game.h"
 #include "game/ContentTypes.h"
+#include "game/Game.h"
 #include "game/Guide.h"
 #include "game/Interactable.h"
 #include "widgets/popup/Popup.h"

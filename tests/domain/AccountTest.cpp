@@ -41,9 +41,9 @@ TEST(AccountTest, PassLevelKeepsOneEntryPerLevelInFirstPassedOrderWithTheLatestS
 class AccountManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ondrel-account-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("ondrel-account-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         SaveStore::SetDataDirectory(dir);
     }

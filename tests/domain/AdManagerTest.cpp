@@ -39,10 +39,10 @@ TEST_F(AdManagerTest, StartsTheSdkThenLoadsEveryFormatOnceItIsReady) {
 
     ads->calls.clear();
     ads->OnSdkInitialized.Invoke();
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{std::string("CreateBanner ") + BannerUnit,
-                                                    std::string("SetBannerBackgroundColor ") + BannerUnit,
-                                                    std::string("LoadInterstitial ") + InterUnit,
-                                                    std::string("LoadRewardedAd ") + RewardedUnit}));
+    EXPECT_EQ(ads->calls,
+              (std::vector<std::string>{
+                  std::string("CreateBanner ") + BannerUnit, std::string("SetBannerBackgroundColor ") + BannerUnit,
+                  std::string("LoadInterstitial ") + InterUnit, std::string("LoadRewardedAd ") + RewardedUnit}));
     EXPECT_EQ(ads->bannerPosition, BannerPosition::BottomCenter);
     EXPECT_EQ(ads->bannerColor.r + ads->bannerColor.g + ads->bannerColor.b, 3.0f);
     EXPECT_EQ(ads->bannerColor.a, 0.0f);
@@ -122,14 +122,26 @@ TEST_F(AdManagerTest, DrawAgainstThresholdAndSkipLimit) {
         std::vector<int> shown;  // per opportunity
     };
     const Case cases[] = {
-        {"missAmount 0 shows every time, whatever the threshold", R"({"missAmount":0,"interstitialCoolTime":0})",
-         R"({"gailv_android":1.0})", {0.0f, 0.5f, 1.0f}, {1, 1, 1}},
-        {"threshold 0 skips only a draw of exactly 0", R"({"missAmount":5,"interstitialCoolTime":0})",
-         R"({"gailv_android":0.0})", {0.0f, 0.0001f, 0.0f, 0.0f, 1.0f}, {0, 1, 0, 0, 1}},
-        {"a draw above the threshold shows before the limit", R"({"missAmount":5,"interstitialCoolTime":0})",
-         R"({"gailv_android":0.3})", {0.1f, 0.3f, 0.31f, 0.2f}, {0, 0, 1, 0}},
-        {"the limit caps skips in a row", R"({"missAmount":2,"interstitialCoolTime":0})",
-         R"({"gailv_android":1.0})", {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 1, 0}},
+        {"missAmount 0 shows every time, whatever the threshold",
+         R"({"missAmount":0,"interstitialCoolTime":0})",
+         R"({"gailv_android":1.0})",
+         {0.0f, 0.5f, 1.0f},
+         {1, 1, 1}},
+        {"threshold 0 skips only a draw of exactly 0",
+         R"({"missAmount":5,"interstitialCoolTime":0})",
+         R"({"gailv_android":0.0})",
+         {0.0f, 0.0001f, 0.0f, 0.0f, 1.0f},
+         {0, 1, 0, 0, 1}},
+        {"a draw above the threshold shows before the limit",
+         R"({"missAmount":5,"interstitialCoolTime":0})",
+         R"({"gailv_android":0.3})",
+         {0.1f, 0.3f, 0.31f, 0.2f},
+         {0, 0, 1, 0}},
+        {"the limit caps skips in a row",
+         R"({"missAmount":2,"interstitialCoolTime":0})",
+         R"({"gailv_android":1.0})",
+         {0.5f, 0.5f, 0.5f, 0.5f},
+         {0, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,11 +205,20 @@ TEST_F(AdManagerTest, EveryFailedLoadIsRetriedOnceFortySecondsLater) {
         std::string load;
     };
     const Case cases[] = {
-        {"banner", [&] { ads->OnBannerLoadFailed.Invoke(BannerUnit, AdError{204, "no fill"}); },
+        {"banner",
+         [&] {
+             ads->OnBannerLoadFailed.Invoke(BannerUnit, AdError{204, "no fill"});
+         },
          std::string("LoadBanner ") + BannerUnit},
-        {"interstitial", [&] { ads->OnInterstitialLoadFailed.Invoke(InterUnit, AdError{204, "no fill"}); },
+        {"interstitial",
+         [&] {
+             ads->OnInterstitialLoadFailed.Invoke(InterUnit, AdError{204, "no fill"});
+         },
          std::string("LoadInterstitial ") + InterUnit},
-        {"rewarded", [&] { ads->OnRewardedLoadFailed.Invoke(RewardedUnit, AdError{204, "no fill"}); },
+        {"rewarded",
+         [&] {
+             ads->OnRewardedLoadFailed.Invoke(RewardedUnit, AdError{204, "no fill"});
+         },
          std::string("LoadRewardedAd ") + RewardedUnit},
     };
     for (const auto& c : cases) {

@@ -30,7 +30,8 @@ TEST_F(AnalyticsManagerTest, InstallsBuiltInDefaultsThenFetchesOnlyAfterThem) {
     AnalyticsManager& m = AnalyticsManager::Instance();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "AnalyticsManager started"));
     EXPECT_EQ(remote->defaults.at("interstitial"), R"({"missAmount":20,"interstitialCoolTime":50})");
-    EXPECT_EQ(remote->defaults.at("advertisement"), R"({"Category":"interstitial","gailv_android":1.0,"gailv_ios":1.0})");
+    EXPECT_EQ(remote->defaults.at("advertisement"),
+              R"({"Category":"interstitial","gailv_android":1.0,"gailv_ios":1.0})");
     EXPECT_EQ(remote->fetchCalls, 0);
     ExpectBuiltIn(m);
 
@@ -76,15 +77,27 @@ TEST_F(AnalyticsManagerTest, RemoteValuesParseWithMissingMembersAsZeroAndAFailur
     const Case cases[] = {
         {"only gailv_android", nullptr, R"({"gailv_android":0.3})", {20, 50}, {"", 0.3f, 0.0f}},
         {"empty objects", "{}", "{}", {0, 0}, {"", 0.0f, 0.0f}},
-        {"unknown members are ignored", R"({"missAmount":4,"x":1})", R"({"Category":"c","gailv_ios":0.5,"y":[]})",
-         {4, 0}, {"c", 0.0f, 0.5f}},
-        {"interstitial not JSON: neither record changes", "oops", R"({"gailv_android":0.3})", {20, 50},
+        {"unknown members are ignored",
+         R"({"missAmount":4,"x":1})",
+         R"({"Category":"c","gailv_ios":0.5,"y":[]})",
+         {4, 0},
+         {"c", 0.0f, 0.5f}},
+        {"interstitial not JSON: neither record changes",
+         "oops",
+         R"({"gailv_android":0.3})",
+         {20, 50},
          {"interstitial", 1.0f, 1.0f}},
-        {"interstitial of the wrong type", R"({"missAmount":"3"})", R"({"gailv_android":0.3})", {20, 50},
+        {"interstitial of the wrong type",
+         R"({"missAmount":"3"})",
+         R"({"gailv_android":0.3})",
+         {20, 50},
          {"interstitial", 1.0f, 1.0f}},
         {"interstitial not whole", R"({"missAmount":2.5})", nullptr, {20, 50}, {"interstitial", 1.0f, 1.0f}},
-        {"advertisement bad after a good interstitial", R"({"missAmount":7,"interstitialCoolTime":8})", "[0.3]",
-         {7, 8}, {"interstitial", 1.0f, 1.0f}},
+        {"advertisement bad after a good interstitial",
+         R"({"missAmount":7,"interstitialCoolTime":8})",
+         "[0.3]",
+         {7, 8},
+         {"interstitial", 1.0f, 1.0f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -102,9 +102,8 @@ TEST_F(LocalServicesTest, NoFillIsRetriedEveryFortySeconds) {
     Services::StartLocal(dir / "settings.json", dir);
     AdManager& m = AdManager::Instance();
     std::vector<double> failures;
-    Services::Ads().OnRewardedLoadFailed += [&](const std::string&, const AdError&) {
-        failures.push_back(Engine::Time::time);
-    };
+    Services::Ads().OnRewardedLoadFailed +=
+        [&](const std::string&, const AdError&) { failures.push_back(Engine::Time::time); };
     scene.Advance(100.0f, 0.25f);
     // Initialised at 0.5 s, each answer 1.5 s after its request, each retry 40 s after a failure.
     ASSERT_EQ(failures.size(), 3u);
@@ -113,7 +112,10 @@ TEST_F(LocalServicesTest, NoFillIsRetriedEveryFortySeconds) {
     EXPECT_NEAR(failures[2] - failures[1], 41.5, 0.3);
     EXPECT_FALSE(m.IsRewardedAdReady());
     bool called = false, result = true;
-    EXPECT_FALSE(m.ShowRewarded([&](bool r) { called = true; result = r; }));
+    EXPECT_FALSE(m.ShowRewarded([&](bool r) {
+        called = true;
+        result = r;
+    }));
     EXPECT_TRUE(called);
     EXPECT_FALSE(result);
 }

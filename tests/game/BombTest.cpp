@@ -101,8 +101,8 @@ TEST_F(BombTest, CombiningTakesTheNumericallyLargerModeAndAveragesUnknownOnes) {
         float expected;  // of 0.2 and 0.6
     };
     const Case cases[] = {
-        {0, 0, 0.4f},  {1, 0, 0.12f}, {0, 1, 0.12f}, {1, 2, 0.2f}, {2, 1, 0.2f},
-        {2, 3, 0.6f},  {3, 0, 0.6f},  {1, 3, 0.6f},  {7, 0, 0.4f}, {-1, -1, 0.4f},
+        {0, 0, 0.4f}, {1, 0, 0.12f}, {0, 1, 0.12f}, {1, 2, 0.2f}, {2, 1, 0.2f},
+        {2, 3, 0.6f}, {3, 0, 0.6f},  {1, 3, 0.6f},  {7, 0, 0.4f}, {-1, -1, 0.4f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode1 << "/" << c.mode2);

@@ -64,11 +64,12 @@ TEST_F(FloatObjectTest, EachBlockingLayerRefusesThePlaceWhileWaterAndOtherLayers
         const char* layer;  // nullptr: nothing there but the water below
         bool placed;
     };
-    const Case cases[] = {{"Ground", false}, {"Obstacle", false}, {"Prop", false}, {"Car", false},
+    const Case cases[] = {{"Ground", false}, {"Obstacle", false}, {"Prop", false},   {"Car", false},
                           {"Wheel", false},  {"Win", true},       {"Default", true}, {nullptr, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer ? c.layer : "water only");
-        GameObject* blocker = c.layer ? Block(c.layer, target + glm::vec3(0.9f, 0.0f, 0.0f), {0.5f, 0.5f, 0.5f}) : nullptr;
+        GameObject* blocker =
+            c.layer ? Block(c.layer, target + glm::vec3(0.9f, 0.0f, 0.0f), {0.5f, 0.5f, 0.5f}) : nullptr;
         FloatObject* fo = Piece();
         // Without a blocker the piece goes half into the water, which must not count against it.
         const glm::vec3 at = c.layer ? target : glm::vec3(target.x, 0.0f, 0.0f);
@@ -227,7 +228,7 @@ TEST_F(FloatObjectTest, HardContactsKnockAtTheirImpulseOverTwentyThousandExceptW
 
 TEST_F(FloatObjectTest, AColliderThatDoesNotMatchTheShapeGivesNoTestVolume) {
     FloatObject* fo = Piece();
-    fo->shapeType = FloatObject::ShapeType::Sphere;  // but its collider is a box
+    fo->shapeType = FloatObject::ShapeType::Sphere;    // but its collider is a box
     fo->transform()->SetPosition({2.0f, 0.0f, 0.0f});  // in the water
     fo->MouseDrag(ScreenOf({2.0f, 3.0f, 0.0f}), Everywhere);
     Steps(2);

@@ -8,8 +8,8 @@
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MaskHollow.h"
-#include "engine/ui/TextLabel.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "game/FloatObjectIcon.h"
 #include "game/GameLevel.h"
 #include "game/Guide.h"
@@ -111,7 +111,8 @@ protected:
             text->AddComponent<RectTransform>();
             hollow->SetActive(false);
             text->SetActive(false);
-            guide->interactables.push_back({hollow->AddComponent<MaskHollow>(), text->AddComponent<TextLabel>(), nullptr});
+            guide->interactables.push_back(
+                {hollow->AddComponent<MaskHollow>(), text->AddComponent<TextLabel>(), nullptr});
         }
         go->SetActive(true);
         return guide;

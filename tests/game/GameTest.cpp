@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "GameTestFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/framework/PlayerShortcut.h"
@@ -7,7 +8,6 @@
 #include "engine/tween/Tweens.h"
 #include "game/Guide.h"
 #include "game/ui/popups/LevelItem.h"
-#include "GameTestFixture.h"
 
 // Start-up, the controls, the signals and the level resets of the controller.
 
@@ -19,8 +19,8 @@ using namespace Engine;
 int BoardCount(const Scene& scene) { return static_cast<int>(scene.FindObjectsOfType<GameLevel>(true).size()); }
 
 TEST(GameTimeFormat, WholeSecondsThenTruncatedHundredths) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "0:00"}, {12.5f, "12:50"}, {5.25f, "5:25"}, {75.5f, "75:50"}, {7.0f, "7:00"}, {0.999f, "0:99"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "0:00"},   {12.5f, "12:50"}, {5.25f, "5:25"},
+                                                   {75.5f, "75:50"}, {7.0f, "7:00"},   {0.999f, "0:99"}};
     for (auto [seconds, text] : cases) EXPECT_EQ(Game::ConvertSecondsToTimeFormat(seconds), text) << seconds;
 }
 
@@ -77,8 +77,11 @@ TEST_F(GameTest, StartPicksTheLevelAfterTheLastPassedOneAndSetsThePlayScreenForI
         bool freeTip;
         const char* label;
     };
-    const Case cases[] = {{-1, 0, true, "Level:1"}, {0, 1, true, "Level:2"}, {1, 2, false, "Level:3"},
-                          {33, 34, false, "Level:35"}, {34, 34, false, "Level:35"}};
+    const Case cases[] = {{-1, 0, true, "Level:1"},
+                          {0, 1, true, "Level:2"},
+                          {1, 2, false, "Level:3"},
+                          {33, 34, false, "Level:35"},
+                          {34, 34, false, "Level:35"}};
     StartGame();
     auto& account = Domain::AccountManager::Instance().Account();
     for (const Case& c : cases) {
@@ -106,7 +109,8 @@ TEST_F(GameTest, StartPicksTheLevelAfterTheLastPassedOneAndSetsThePlayScreenForI
         ASSERT_FALSE(analytics->events.empty());
         EXPECT_EQ(analytics->events.back().name, "level_start");
         EXPECT_EQ(std::get<std::string>(analytics->events.back().parameters.at(0).value), std::to_string(c.level));
-        EXPECT_EQ(ads->Count("HideBanner b1"), 2 * static_cast<int>(&c - cases) + 1) << "once per reset and once per return home";
+        EXPECT_EQ(ads->Count("HideBanner b1"), 2 * static_cast<int>(&c - cases) + 1)
+            << "once per reset and once per return home";
 
         // Start again while the attempt runs: nothing restarts.
         game->OnClickStart();
@@ -320,7 +324,13 @@ TEST_F(GameTest, TipAndViewControlsFinishTheGuideStepAndThePaidTipNeedsAReadyAdv
 TEST_F(GameTest, PausingSavesTheFrameworkStateAndResumingDoesNothing) {
     StartGame();
     int asked = 0;
-    SaveManager::Register("probe", [&] { ++asked; return nlohmann::json(7); }, [](const nlohmann::json&) {});
+    SaveManager::Register(
+        "probe",
+        [&] {
+            ++asked;
+            return nlohmann::json(7);
+        },
+        [](const nlohmann::json&) {});
     Application::SetPaused(true);
     Frames(1);
     EXPECT_EQ(asked, 1);

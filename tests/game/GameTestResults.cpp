@@ -1,8 +1,8 @@
 #include <optional>
 
+#include "GameTestFixture.h"
 #include "engine/core/Log.h"
 #include "game/ui/popups/WinResult.h"
-#include "GameTestFixture.h"
 
 // The end of an attempt: the state guards, the win sequence, the loss and the review prompt.
 
@@ -97,8 +97,8 @@ TEST_F(GameTest, TheTenthFifteenthAndTwentiethLevelsAskForAReview) {
         SCOPED_TRACE(level);
         Play(level);
         game->car()->OnGameOver.Invoke(level % 2 == 0);  // won or lost alike
-        ASSERT_TRUE(FramesUntil([&] { return game->gameState() == GameState::Over && !OpenPopupNames().empty(); },
-                                0.1f));
+        ASSERT_TRUE(
+            FramesUntil([&] { return game->gameState() == GameState::Over && !OpenPopupNames().empty(); }, 0.1f));
         Frames(16, 0.1f);  // past the win pause
         requests += asks;
         EXPECT_EQ(review->requests, requests);

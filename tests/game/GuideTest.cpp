@@ -173,8 +173,7 @@ TEST_F(GuideTest, AStepWhoseControlIsHiddenWaitsUntilItShows) {
     tipButton->gameObject()->SetActive(true);
     guide->ShowGuide(0, nullptr);
     EXPECT_TRUE(mask->activeSelf());
-    EXPECT_NEAR(RectOf(guide->interactables[0].hollow.Get())->screenPosition().x, tipButton->screenPosition().x,
-                0.01f);
+    EXPECT_NEAR(RectOf(guide->interactables[0].hollow.Get())->screenPosition().x, tipButton->screenPosition().x, 0.01f);
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(HingedBoardTest, RotateHingesAndDrivesTheBoardByItsAnchorsAndSpeed) {
         SCOPED_TRACE(c.name);
         GameObject* board = PlainBoard();
         std::vector<ConnectAnchor> anchors;
-        for (int i = 0; i < c.anchors; ++i) anchors.push_back({Anchor("Anchor", points[i])->transform(), {}, JointType::Fixed});
+        for (int i = 0; i < c.anchors; ++i)
+            anchors.push_back({Anchor("Anchor", points[i])->transform(), {}, JointType::Fixed});
         MakeRotate(board, anchors, c.speed)->Initialize();
 
         const auto hinges = Hinges(board);
@@ -88,7 +89,8 @@ TEST_F(HingedBoardTest, AnAnchorWithoutABodyJoinsTheWorldAndIsHeldOnTheBoard) {
     GameObject* free = Anchor("Free", {0.0f, 0.5f, 0.0f});
     GameObject* held = Anchor("Held", {2.0f, 0.5f, 0.0f});
     auto* existing = held->AddComponent<FixedJoint>();
-    Rotate* rotate = MakeRotate(board, {{free->transform(), {}, JointType::Hinge}, {held->transform(), postBody, JointType::Hinge}});
+    Rotate* rotate =
+        MakeRotate(board, {{free->transform(), {}, JointType::Hinge}, {held->transform(), postBody, JointType::Hinge}});
     rotate->Initialize();
 
     const auto hinges = Hinges(board);
@@ -132,7 +134,8 @@ TEST_F(HingedBoardTest, InitializingTwiceRebuildsTheJointsAndReusesTheRest) {
     GameObject* board = PlainBoard();
     GameObject* a = Anchor("A", {0.2f, 0.5f, 0.0f});
     GameObject* b = Anchor("B", {1.8f, 0.5f, 0.0f});
-    Rotate* rotate = MakeRotate(board, {{a->transform(), {}, JointType::Hinge}, {b->transform(), {}, JointType::Hinge}});
+    Rotate* rotate =
+        MakeRotate(board, {{a->transform(), {}, JointType::Hinge}, {b->transform(), {}, JointType::Hinge}});
     rotate->Initialize();
     rotate->Initialize();
     EXPECT_EQ(Hinges(board).size(), 2u);

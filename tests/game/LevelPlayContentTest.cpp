@@ -64,7 +64,8 @@ TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFlo
                           {"CrateIcon", FloatObject::ShapeType::Cube}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icon);
-        AssetLoad<GameObject> load = Assets::Load(std::string("Assets/Ondrel/Prefabs/FloatObjects/") + c.icon + ".prefab");
+        AssetLoad<GameObject> load =
+            Assets::Load(std::string("Assets/Ondrel/Prefabs/FloatObjects/") + c.icon + ".prefab");
         ASSERT_TRUE(load) << load.error;
         auto* icon = load.asset->GetComponent<FloatObjectIcon>();
         ASSERT_NE(icon, nullptr);
@@ -73,9 +74,10 @@ TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFlo
         ASSERT_NE(tmpl, nullptr);
         EXPECT_EQ(tmpl->shapeType, c.shape);
         Collider* collider = tmpl->GetComponent<Collider>();
-        const bool fits = c.shape == FloatObject::ShapeType::Cube       ? dynamic_cast<BoxCollider*>(collider) != nullptr
-                          : c.shape == FloatObject::ShapeType::Cylinder ? dynamic_cast<CapsuleCollider*>(collider) != nullptr
-                                                                        : dynamic_cast<SphereCollider*>(collider) != nullptr;
+        const bool fits = c.shape == FloatObject::ShapeType::Cube ? dynamic_cast<BoxCollider*>(collider) != nullptr
+                          : c.shape == FloatObject::ShapeType::Cylinder
+                              ? dynamic_cast<CapsuleCollider*>(collider) != nullptr
+                              : dynamic_cast<SphereCollider*>(collider) != nullptr;
         EXPECT_TRUE(fits);
         ASSERT_NE(tmpl->collisionSound, nullptr);
         ASSERT_NE(tmpl->fallInWaterSound, nullptr);
@@ -100,7 +102,8 @@ TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFlo
 TEST_F(LevelPlayContentTest, APieceDroppedFromHighStaysOnTheWater) {
     for (const char* name : {"Board", "LongBoard", "Barrel", "Ball", "Crate"}) {
         SCOPED_TRACE(name);
-        AssetLoad<GameObject> load = Assets::Load(std::string("Assets/Ondrel/Prefabs/FloatObjects/") + name + ".prefab");
+        AssetLoad<GameObject> load =
+            Assets::Load(std::string("Assets/Ondrel/Prefabs/FloatObjects/") + name + ".prefab");
         ASSERT_TRUE(load) << load.error;
         FloatObject* piece = Instantiate(load.asset->GetComponent<FloatObject>(), glm::vec3(0.0f, 5.5f, 0.0f),
                                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

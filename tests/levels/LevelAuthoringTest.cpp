@@ -48,18 +48,20 @@ std::string Describe(GameObject* go) {
     for (const auto* body : go->GetComponents<Rigidbody>())
         out << fmt::format(" body {} {}", body->mass, static_cast<int>(body->constraints));
     for (const auto* h : go->GetComponents<HingeJoint>())
-        out << fmt::format(" hinge ({:.3f} {:.3f} {:.3f}) axis ({} {} {}) to {} motor {} {} {}", h->anchor.x, h->anchor.y,
-                           h->anchor.z, h->axis.x, h->axis.y, h->axis.z, Name(h->connectedBody.Get()), h->useMotor,
-                           h->motor.targetVelocity, h->motor.force);
+        out << fmt::format(" hinge ({:.3f} {:.3f} {:.3f}) axis ({} {} {}) to {} motor {} {} {}", h->anchor.x,
+                           h->anchor.y, h->anchor.z, h->axis.x, h->axis.y, h->axis.z, Name(h->connectedBody.Get()),
+                           h->useMotor, h->motor.targetVelocity, h->motor.force);
     for (const auto* f : go->GetComponents<FixedJoint>())
-        out << fmt::format(" fixed ({:.3f} {:.3f} {:.3f}) to {}", f->anchor.x, f->anchor.y, f->anchor.z, Name(f->connectedBody.Get()));
+        out << fmt::format(" fixed ({:.3f} {:.3f} {:.3f}) to {}", f->anchor.x, f->anchor.y, f->anchor.z,
+                           Name(f->connectedBody.Get()));
     for (const auto* w : go->GetComponents<WaterObject>())
-        out << fmt::format(" water {} {} {} {} {}", w->slamForceCoefficient, w->suctionForceCoefficient, w->convexifyMesh,
-                           w->simplifyMesh, w->targetTriangleCount);
+        out << fmt::format(" water {} {} {} {} {}", w->slamForceCoefficient, w->suctionForceCoefficient,
+                           w->convexifyMesh, w->simplifyMesh, w->targetTriangleCount);
     if (go->GetComponent<MassFromVolume>()) out << " massFromVolume";
     if (const auto* f = go->GetComponent<Game::FloatObject>()) out << " float " << f->fluidDensityCoefficient;
     out << "\n";
-    for (size_t i = 0; i < go->transform()->childCount(); ++i) out << Describe(go->transform()->GetChild(i)->gameObject());
+    for (size_t i = 0; i < go->transform()->childCount(); ++i)
+        out << Describe(go->transform()->GetChild(i)->gameObject());
     return out.str();
 }
 
@@ -70,7 +72,8 @@ protected:
         Log::SetConsole(false);
         root = fs::temp_directory_path() / ("level-authoring-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        fs::copy(fs::path(std::getenv("ONDREL_SOURCE_DIR")) / "tests/levels/fixtures", root, fs::copy_options::recursive);
+        fs::copy(fs::path(std::getenv("ONDREL_SOURCE_DIR")) / "tests/levels/fixtures", root,
+                 fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -111,15 +114,18 @@ TEST_F(LevelAuthoringTest, TheStoredLevelHasTheJointsInitializeMakesAndASecondRu
     const std::string expected = InitializedInMemory();
     const std::vector<std::string> lines = LevelAuthoring(root).Author(Key);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("Rotate on 'Turner': board 'Board' on layer Obstacle, hinge at"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Rotate on 'Turner': board 'Board' on layer Obstacle, hinge at"), std::string::npos)
+        << lines[0];
     EXPECT_NE(lines[0].find("driven at 60 deg/s"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("RotateLink on 'Link': board 'Bridge' on layer Ground"), std::string::npos) << lines[1];
 
     const std::string stored = Stored();
     EXPECT_EQ(stored, expected);
     // The parts that matter, spelled out: the driven hinge and the links, the anchor in a nested instance.
-    EXPECT_NE(stored.find("Board layer 9 box 1 body 1 8 hinge (0.500 0.000 0.000) axis (0 0 1) to world motor true 60 9999999"),
-              std::string::npos) << stored;
+    EXPECT_NE(stored.find(
+                  "Board layer 9 box 1 body 1 8 hinge (0.500 0.000 0.000) axis (0 0 1) to world motor true 60 9999999"),
+              std::string::npos)
+        << stored;
     EXPECT_NE(stored.find("Bridge layer 8 box 3 body 4000 0 hinge"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Top layer 0 body 1 0 fixed (0.000 0.000 0.000) to Bridge"), std::string::npos) << stored;
     EXPECT_NE(stored.find("0.000 -1.500) to Bank"), std::string::npos) << stored;
@@ -135,7 +141,8 @@ TEST_F(LevelAuthoringTest, TheStoredLevelHasTheJointsInitializeMakesAndASecondRu
 
 TEST_F(LevelAuthoringTest, AMechanismWithoutItsBoardIsNamedAndNothingIsWritten) {
     std::string text = Text();
-    text.replace(text.find("\"board\": {\"ref\": \"board\"}, "), std::string("\"board\": {\"ref\": \"board\"}, ").size(), "");
+    text.replace(text.find("\"board\": {\"ref\": \"board\"}, "),
+                 std::string("\"board\": {\"ref\": \"board\"}, ").size(), "");
     std::ofstream(root / Key) << text;
     try {
         LevelAuthoring(root).Author(Key);

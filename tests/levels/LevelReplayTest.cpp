@@ -77,7 +77,7 @@ TEST(LevelReplayTest, TellsWinsFromLossesAndRefusedOrMissingDropsAndRepeatsExact
         const char* problem;
     };
     const Case cases[] = {
-        {{{1.5f, -0.5f}}, "was refused"},           // inside the far bank
+        {{{1.5f, -0.5f}}, "was refused"},  // inside the far bank
         {{{-5.6f, 0.6f}, {0.0f, 2.0f}}, "2 drops for 1"},
         {{}, "0 drops for 1"},
     };

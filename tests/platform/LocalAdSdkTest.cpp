@@ -45,9 +45,8 @@ protected:
         sdk->OnRewardedDisplayed += rec("RewardedDisplayed");
         sdk->OnRewardedRevenuePaid += rec("RewardedPaid");
         sdk->OnRewardedHidden += rec("RewardedHidden");
-        sdk->OnRewardedReceivedReward += [this](const std::string&, const AdReward&, const AdInfo&) {
-            events.push_back("Reward");
-        };
+        sdk->OnRewardedReceivedReward +=
+            [this](const std::string&, const AdReward&, const AdInfo&) { events.push_back("Reward"); };
         sdk->SetSdkKey("key");
         sdk->InitializeSdk();
     }

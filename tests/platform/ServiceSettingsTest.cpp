@@ -47,8 +47,10 @@ TEST(ServiceSettingsTest, MalformedSettingsDisableAdsWithAMessageNamingFileAndSe
     };
     auto with = [&](const char* a, const char* b, json v) {
         json j = good;
-        if (b) j[a][b] = v;
-        else j[a] = v;
+        if (b)
+            j[a][b] = v;
+        else
+            j[a] = v;
         return j.dump();
     };
     json noKey = good;

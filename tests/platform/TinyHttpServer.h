@@ -59,9 +59,10 @@ private:
             char buf[4096];
             pollfd q{c, POLLIN, 0};
             if (::poll(&q, 1, 1000) > 0) (void)::recv(c, buf, sizeof buf, 0);
-            const std::string reply = "HTTP/1.1 " + std::to_string(_status) + (_status == 200 ? " OK" : " Error") +
-                                      "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                      std::to_string(_body.size()) + "\r\nConnection: close\r\n\r\n" + _body;
+            const std::string reply =
+                "HTTP/1.1 " + std::to_string(_status) + (_status == 200 ? " OK" : " Error") +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(_body.size()) +
+                "\r\nConnection: close\r\n\r\n" + _body;
             (void)::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(c);
         }

@@ -35,19 +35,22 @@ void CheckParts(const M& mechanism, const char* type) {
     const std::string where = fmt::format("{} on '{}'", type, mechanism.gameObject()->name());
     if (!mechanism.board) throw std::runtime_error(where + " has no board");
     for (size_t i = 0; i < mechanism.connectAnchors.size(); ++i)
-        if (!mechanism.connectAnchors[i].anchor) throw std::runtime_error(fmt::format("{}: connectAnchors {} has no anchor", where, i));
+        if (!mechanism.connectAnchors[i].anchor)
+            throw std::runtime_error(fmt::format("{}: connectAnchors {} has no anchor", where, i));
 }
 
 std::string Joints(GameObject* board) {
     std::string text;
     for (HingeJoint* hinge : board->GetComponents<HingeJoint>()) {
-        text += fmt::format(", hinge at ({:.2f}, {:.2f}) to {}", hinge->anchor.x, hinge->anchor.y,
-                            hinge->connectedBody ? "'" + hinge->connectedBody->gameObject()->name() + "'" : "the world");
+        text +=
+            fmt::format(", hinge at ({:.2f}, {:.2f}) to {}", hinge->anchor.x, hinge->anchor.y,
+                        hinge->connectedBody ? "'" + hinge->connectedBody->gameObject()->name() + "'" : "the world");
         if (hinge->useMotor) text += fmt::format(" driven at {} deg/s", hinge->motor.targetVelocity);
     }
     for (FixedJoint* fixed : board->GetComponents<FixedJoint>())
-        text += fmt::format(", fixed at ({:.2f}, {:.2f}) to {}", fixed->anchor.x, fixed->anchor.y,
-                            fixed->connectedBody ? "'" + fixed->connectedBody->gameObject()->name() + "'" : "the world");
+        text +=
+            fmt::format(", fixed at ({:.2f}, {:.2f}) to {}", fixed->anchor.x, fixed->anchor.y,
+                        fixed->connectedBody ? "'" + fixed->connectedBody->gameObject()->name() + "'" : "the world");
     return text;
 }
 
@@ -70,14 +73,14 @@ std::vector<std::string> LevelAuthoring::Author(const std::string& key) const {
         for (Rotate* r : rotates) {
             r->Initialize();
             GameObject* board = r->board.Get();
-            lines.push_back(fmt::format("Rotate on '{}': board '{}' on layer {}{}", r->gameObject()->name(), board->name(),
-                                        Layers::Name(board->layer()), Joints(board)));
+            lines.push_back(fmt::format("Rotate on '{}': board '{}' on layer {}{}", r->gameObject()->name(),
+                                        board->name(), Layers::Name(board->layer()), Joints(board)));
         }
         for (RotateLink* l : links) {
             l->Initialize();
             GameObject* board = l->board.Get();
-            lines.push_back(fmt::format("RotateLink on '{}': board '{}' on layer {}{}", l->gameObject()->name(), board->name(),
-                                        Layers::Name(board->layer()), Joints(board)));
+            lines.push_back(fmt::format("RotateLink on '{}': board '{}' on layer {}{}", l->gameObject()->name(),
+                                        board->name(), Layers::Name(board->layer()), Joints(board)));
         }
         // A level without hinged boards has nothing to store: its file stays untouched.
         if (!lines.empty()) editor.Save();

@@ -13,6 +13,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/async/Async.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Application.h"
@@ -41,7 +42,6 @@
 #include "game/FloatObjectIcon.h"
 #include "game/Game.h"
 #include "game/GameLevel.h"
-#include "engine/async/Async.h"
 #include "game/Guide.h"
 #include "game/Star.h"
 #include "platform/ServiceSettings.h"
@@ -52,9 +52,9 @@
 namespace Ondrel::Tools {
 
 using namespace Engine;
+using Ondrel::Game::FloatObjectIcon;
 using Ondrel::Game::Game;
 using Ondrel::Game::GameLevel;
-using Ondrel::Game::FloatObjectIcon;
 
 namespace {
 
@@ -316,8 +316,8 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
         for (const auto& piece : board->dropFloatingObjects())
             if (piece) {
                 const glm::vec3 p = piece->transform()->position();
-                Log::Info("ondrel-levels: {} at ({:.2f}, {:.2f}), {:.1f} degrees", piece->gameObject()->name(), p.x, p.y,
-                          piece->transform()->eulerAngles().z);
+                Log::Info("ondrel-levels: {} at ({:.2f}, {:.2f}), {:.1f} degrees", piece->gameObject()->name(), p.x,
+                          p.y, piece->transform()->eulerAngles().z);
             }
     game->OnClickCar(true);
     const int limit = static_cast<int>(solution.timeoutSeconds / Frame + 0.5);

@@ -24,7 +24,8 @@ using Ondrel::Tools::Solution;
 namespace {
 
 constexpr const char* Usage =
-    "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--screenshot FILE] [--placed FILE] [--verbose]\n"
+    "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--screenshot FILE] "
+    "[--placed FILE] [--verbose]\n"
     "  Replays each level's stored solution (every level with both a prefab and a solution, or just N)\n"
     "  and prints win or loss, stars and time; exits non-zero when any level fails.\n"
     "  --jitter CM --runs R  moves every drop point by up to CM centimetres in x and y, R times per\n"
@@ -81,7 +82,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         int n = 0;
         if (flag == "--level") {
             if (!ParseInt(value, n) || n < 0 || n > Ondrel::Game::Game::LastLevel) {
-                error = "--level takes a level index 0 to " + std::to_string(Ondrel::Game::Game::LastLevel) + ", not '" + value + "'";
+                error = "--level takes a level index 0 to " + std::to_string(Ondrel::Game::Game::LastLevel) +
+                        ", not '" + value + "'";
                 return std::nullopt;
             }
             o.level = n;
@@ -183,23 +185,28 @@ int main(int argc, char** argv) {
         if (prefab && solution) {
             levels.push_back(n);
         } else if (o.level) {
-            std::cerr << "ondrel-levels: level " << n << " has no " << (prefab ? "solution " + Solution::Key(n) : "prefab " + Ondrel::Game::Game::LevelKey(n)) << "\n";
+            std::cerr << "ondrel-levels: level " << n << " has no "
+                      << (prefab ? "solution " + Solution::Key(n) : "prefab " + Ondrel::Game::Game::LevelKey(n))
+                      << "\n";
             return 1;
         } else if (prefab != solution) {
-            std::cout << "level " << n << ": skipped, it has a " << (prefab ? "prefab but no solution" : "solution but no prefab") << "\n";
+            std::cout << "level " << n << ": skipped, it has a "
+                      << (prefab ? "prefab but no solution" : "solution but no prefab") << "\n";
         }
     }
 
     const LevelReplay replay(o.content, o.verbose);
     std::mt19937 random(o.seed);
-    std::uniform_real_distribution<float> offset(-static_cast<float>(o.jitterCm) / 100.0f, static_cast<float>(o.jitterCm) / 100.0f);
+    std::uniform_real_distribution<float> offset(-static_cast<float>(o.jitterCm) / 100.0f,
+                                                 static_cast<float>(o.jitterCm) / 100.0f);
     int passed = 0, failed = 0;
     for (int n : levels) {
         Solution solution;
         try {
             solution = Solution::Load(Under(o.content, Solution::Key(n)));
             if (solution.level != n)
-                throw std::runtime_error(Solution::Key(n) + ": /level: says " + std::to_string(solution.level) + ", the file is for level " + std::to_string(n));
+                throw std::runtime_error(Solution::Key(n) + ": /level: says " + std::to_string(solution.level) +
+                                         ", the file is for level " + std::to_string(n));
         } catch (const std::exception& e) {
             std::cout << "level " << n << ": error, " << e.what() << std::endl;
             ++failed;
@@ -224,7 +231,8 @@ int main(int argc, char** argv) {
                 std::cout << "  level " << n << " run " << (run + 1) << ": " << Describe(r) << std::endl;
             } else {
                 std::cout << "level " << n << ": " << Describe(r) << std::endl;
-                if (ok) ++wins;
+                if (ok)
+                    ++wins;
                 else if (r.problem.empty() && r.won)
                     std::cout << "  expected at least " << solution.expectStars << " stars" << std::endl;
             }

@@ -16,7 +16,8 @@ void LevelSectionPopup::OnStart() {
         Log::Error("LevelSectionPopup: {0} is not set", item ? "itemContainer" : "levelItemTemplate");
         return;
     }
-    for (int level = 0; level < LevelCount; ++level) Instantiate(item, container->transform(), true)->SetLevelName(level);
+    for (int level = 0; level < LevelCount; ++level)
+        Instantiate(item, container->transform(), true)->SetLevelName(level);
 }
 
 }  // namespace Ondrel::Game::UI::Popups

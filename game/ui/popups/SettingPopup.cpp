@@ -27,23 +27,31 @@ void SettingPopup::BindVolumes() {
     if (!SaveManager::IsRegistered(AudioVolumeSaving::SoundEffectsKey)) AudioVolumeSaving::Register();
     if (Slider* s = soundEffectsSlider.Get()) {
         s->SetValue(audio->soundEffectsVolume(), false);
-        s->onValueChanged.Add([](float v) {
-            if (AudioManager* a = AudioManager::Instance()) a->SetSoundEffectsVolume(v);
-        }, this);
+        s->onValueChanged.Add(
+            [](float v) {
+                if (AudioManager* a = AudioManager::Instance()) a->SetSoundEffectsVolume(v);
+            },
+            this);
         ObjectRef<Slider> slider(s);
-        audio->OnSoundEffectsVolumeChanged.Add([slider](float v) {
-            if (Slider* live = slider.Get()) live->SetValue(v, false);
-        }, this);
+        audio->OnSoundEffectsVolumeChanged.Add(
+            [slider](float v) {
+                if (Slider* live = slider.Get()) live->SetValue(v, false);
+            },
+            this);
     }
     if (Slider* s = ambientSlider.Get()) {
         s->SetValue(audio->ambientVolume(), false);
-        s->onValueChanged.Add([](float v) {
-            if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(v);
-        }, this);
+        s->onValueChanged.Add(
+            [](float v) {
+                if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(v);
+            },
+            this);
         ObjectRef<Slider> slider(s);
-        audio->OnAmbientVolumeChanged.Add([slider](float v) {
-            if (Slider* live = slider.Get()) live->SetValue(v, false);
-        }, this);
+        audio->OnAmbientVolumeChanged.Add(
+            [slider](float v) {
+                if (Slider* live = slider.Get()) live->SetValue(v, false);
+            },
+            this);
     }
 }
 

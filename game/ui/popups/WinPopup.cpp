@@ -64,7 +64,8 @@ void WinPopup::OnStart() {
         Log::Error("WinPopup: {0}", problem);
         return;
     }
-    if (TextLabel* label = timeText.Get()) label->SetText("Time:" + ConvertSecondsToTimeFormat(static_cast<float>(*time)));
+    if (TextLabel* label = timeText.Get())
+        label->SetText("Time:" + ConvertSecondsToTimeFormat(static_cast<float>(*time)));
 
     const auto level = WinResult::Number(*record, WinResult::LevelKey, problem);
     if (!level) {

@@ -55,8 +55,9 @@ TEST_F(AssetsFixture, EveryBuiltInKindIsWrittenAsContentThatReadsBackTheSame) {
     EXPECT_EQ(copy->colour, original->colour);
     EXPECT_EQ(copy->rect, original->rect);
     EXPECT_EQ(copy->colour32, original->colour32);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(glm::vec4(copy->turn.x, copy->turn.y, copy->turn.z, copy->turn.w),
-                                           glm::vec4(original->turn.x, original->turn.y, original->turn.z, original->turn.w), 1e-6f)));
+    EXPECT_TRUE(glm::all(
+        glm::epsilonEqual(glm::vec4(copy->turn.x, copy->turn.y, copy->turn.z, copy->turn.w),
+                          glm::vec4(original->turn.x, original->turn.y, original->turn.z, original->turn.w), 1e-6f)));
     EXPECT_EQ(copy->mask, original->mask);
     EXPECT_EQ(copy->joint, original->joint);
     ASSERT_EQ(copy->curve.length(), original->curve.length());
@@ -168,7 +169,8 @@ TEST_F(PrefabEditorTest, ChangesAreWrittenWhereTheFileSaysThemAndLoadBack) {
     EXPECT_EQ(added->anchors[0].anchor.Get(), At(level, "Board A")->transform());
     EXPECT_EQ(added->anchors[0].kind, JointKind::Fixed);
     EXPECT_EQ(level->GetComponent<Probe>()->label, "edited");
-    EXPECT_EQ(level->GetComponent<Probe>()->templ.Get(), Assets::Load("Assets/Test/Board.prefab").asset->GetComponent<Probe>());
+    EXPECT_EQ(level->GetComponent<Probe>()->templ.Get(),
+              Assets::Load("Assets/Test/Board.prefab").asset->GetComponent<Probe>());
     Assets::Release(load.handle);
 }
 

@@ -85,11 +85,20 @@ TEST_F(TaskTest, AwaitablesResumeAtTheirStage) {
 
 TEST_F(TaskTest, DelaysFollowScaledAndUnscaledTime) {
     bool scaled = false, unscaled = false, ms = false;
-    auto c1 = [&]() -> Task<> { co_await Async::Delay(0.5); scaled = true; };
+    auto c1 = [&]() -> Task<> {
+        co_await Async::Delay(0.5);
+        scaled = true;
+    };
     c1().Forget();
-    auto c2 = [&]() -> Task<> { co_await Async::DelayUnscaled(0.5); unscaled = true; };
+    auto c2 = [&]() -> Task<> {
+        co_await Async::DelayUnscaled(0.5);
+        unscaled = true;
+    };
     c2().Forget();
-    auto c3 = [&]() -> Task<> { co_await Async::DelayMs(250); ms = true; };
+    auto c3 = [&]() -> Task<> {
+        co_await Async::DelayMs(250);
+        ms = true;
+    };
     c3().Forget();
     Time::timeScale = 0.5f;
     scene.Advance(0.5f, 0.05f);  // 0.5 s real, 0.25 s game
@@ -135,7 +144,10 @@ TEST_F(TaskTest, CancellationThrowsOrReportsAsTheAwaiterChooses) {
     c6().Forget();
     LogCapture log;
     // A forgotten task that ends by cancellation is not an error.
-    auto c7 = [&]() -> Task<> { co_await Async::Delay(10, cts.Token()); ranOn = true; };
+    auto c7 = [&]() -> Task<> {
+        co_await Async::Delay(10, cts.Token());
+        ranOn = true;
+    };
     c7().Forget();
     Frame();
     cts.Cancel();
@@ -154,7 +166,10 @@ TEST_F(TaskTest, ExceptionInForgottenTaskIsLoggedAndEndsOnlyThatTask) {
         throw std::runtime_error("kaputt");
     };
     c8().Forget();
-    auto c9 = [&]() -> Task<> { co_await Async::NextFrame(); otherRan = true; };
+    auto c9 = [&]() -> Task<> {
+        co_await Async::NextFrame();
+        otherRan = true;
+    };
     c9().Forget();
     Frame();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "kaputt"));
@@ -222,7 +237,8 @@ TEST_F(TaskTest, RunOnThreadPoolResumesOnMainThreadWithResult) {
     EXPECT_NE(workerId, mainId);
     EXPECT_EQ(resumedOn, mainId);
     // The count drops just after the result is published.
-    for (int i = 0; i < 500 && Async::WorkersRunning() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 500 && Async::WorkersRunning() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(Async::WorkersRunning(), 0);
 }
 

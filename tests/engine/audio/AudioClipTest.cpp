@@ -16,15 +16,18 @@ namespace {
 
 class AudioClipTest : public ::testing::Test {
 protected:
-    AudioClipTest() : dir(fs::temp_directory_path() / ("ondrel-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    AudioClipTest()
+        : dir(fs::temp_directory_path() /
+              ("ondrel-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         fs::create_directories(dir);
     }
     ~AudioClipTest() override { fs::remove_all(dir); }
 
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
 
@@ -64,8 +67,7 @@ protected:
 
 TEST_F(AudioClipTest, LoadsPcmWavAsSixteenBitSamples) {
     // 16-bit mono: -2, 3, 32767, -32768.
-    const std::string mono =
-        Write("knock.wav", Wav(22050, 1, 16, {0xFE, 0xFF, 0x03, 0x00, 0xFF, 0x7F, 0x00, 0x80}));
+    const std::string mono = Write("knock.wav", Wav(22050, 1, 16, {0xFE, 0xFF, 0x03, 0x00, 0xFF, 0x7F, 0x00, 0x80}));
     auto clip = AudioClip::LoadWav(mono);
     EXPECT_EQ(clip->name(), "knock");
     EXPECT_EQ(clip->path(), mono);

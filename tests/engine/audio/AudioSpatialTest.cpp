@@ -17,14 +17,13 @@ TEST(AudioSpatial, AttenuatesWithDistanceAndPansToTheSide) {
         float pan;
     };
     const Case cases[] = {
-        {0.0f, {40, 0, 0}, 1.0f, 0.0f},    // unplaced: same everywhere
-        {1.0f, {0.5f, 0, 0}, 1.0f, 1.0f},  // inside minDistance: full volume
-        {1.0f, {4, 0, 0}, 0.25f, 1.0f},    // 1 / distance beyond it
-        {1.0f, {-2, 0, 0}, 0.5f, -1.0f},
-        {1.0f, {0, 0, 8}, 0.125f, 0.0f},   // straight ahead
-        {1.0f, {60, 0, 0}, 0.0f, 1.0f},    // past maxDistance
-        {0.5f, {4, 0, 0}, 0.625f, 0.5f},   // half placed
-        {1.0f, {0, 0, 0}, 1.0f, 0.0f},     // at the listener
+        {0.0f, {40, 0, 0}, 1.0f, 0.0f},                                     // unplaced: same everywhere
+        {1.0f, {0.5f, 0, 0}, 1.0f, 1.0f},                                   // inside minDistance: full volume
+        {1.0f, {4, 0, 0}, 0.25f, 1.0f},                                     // 1 / distance beyond it
+        {1.0f, {-2, 0, 0}, 0.5f, -1.0f},  {1.0f, {0, 0, 8}, 0.125f, 0.0f},  // straight ahead
+        {1.0f, {60, 0, 0}, 0.0f, 1.0f},                                     // past maxDistance
+        {0.5f, {4, 0, 0}, 0.625f, 0.5f},                                    // half placed
+        {1.0f, {0, 0, 0}, 1.0f, 0.0f},                                      // at the listener
     };
     for (const Case& c : cases) {
         auto p = AudioSpatial::Place(c.blend, c.source, ear, right, 1.0f, 50.0f);

@@ -64,9 +64,7 @@ TEST_F(AudioVolumeTest, ValuesAreClampedRepeatsAreQuietAndNonNumbersIgnored) {
 TEST_F(AudioVolumeTest, AmbientCoupledToSoundEffectsFollowsEveryChange) {
     auto engine = Clip("engine", 1.0f);
     AudioHandle loop = manager.Ambient().Play(engine);
-    manager.OnSoundEffectsVolumeChanged += [this](float) {
-        manager.SetAmbientVolume(manager.soundEffectsVolume());
-    };
+    manager.OnSoundEffectsVolumeChanged += [this](float) { manager.SetAmbientVolume(manager.soundEffectsVolume()); };
     for (float v : {0.25f, 0.0f, 0.9f}) {
         manager.SetSoundEffectsVolume(v);
         EXPECT_FLOAT_EQ(manager.ambientVolume(), v);

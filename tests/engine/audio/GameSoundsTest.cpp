@@ -31,9 +31,9 @@ TEST(GameSounds, LoadCleanly) {
         bool loops;
     };
     const Case cases[] = {
-        {"splash", 0.3f, 1.5f, false}, {"knock", 0.1f, 0.6f, false},      {"star", 0.3f, 1.5f, false},
-        {"win", 0.8f, 3.0f, false},    {"lose", 0.8f, 3.0f, false},       {"click", 0.02f, 0.2f, false},
-        {"tick", 2.5f, 3.5f, false},   {"explosion", 0.8f, 3.0f, false},  {"engine_loop", 0.5f, 3.0f, true},
+        {"splash", 0.3f, 1.5f, false}, {"knock", 0.1f, 0.6f, false},     {"star", 0.3f, 1.5f, false},
+        {"win", 0.8f, 3.0f, false},    {"lose", 0.8f, 3.0f, false},      {"click", 0.02f, 0.2f, false},
+        {"tick", 2.5f, 3.5f, false},   {"explosion", 0.8f, 3.0f, false}, {"engine_loop", 0.5f, 3.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -111,7 +111,8 @@ TEST(SdlAudioBackend, PitchGainAndPanReachTheOutput) {
     if (format != AUDIO_S16SYS || channels != 2) GTEST_SKIP() << "the device is not 16-bit stereo";
 
     std::vector<int16_t> tone(44100);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 441 * i / 44100.0));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 441 * i / 44100.0));
     AudioVoiceStart start;
     start.clip = AudioClip::FromSamples("tone", 44100, 1, tone);
     start.voice = 1;

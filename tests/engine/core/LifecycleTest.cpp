@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/core/Application.h"
 
 using namespace Engine;
 
@@ -54,7 +54,6 @@ protected:
 };
 
 using V = std::vector<std::string>;
-
 
 }  // namespace
 
@@ -107,8 +106,8 @@ TEST_F(LifecycleTest, InstantiatedDuringUpdate_StartsNextFrameNotThisOne) {
     Frame();
     EXPECT_EQ(Take(), (V{"s:FixedUpdate", "s:Update", "n:Awake", "n:OnEnable", "s:LateUpdate"}));
     Frame();
-    EXPECT_EQ(Take(), (V{"n:Start", "s:FixedUpdate", "n:FixedUpdate", "s:Update", "n:Update", "s:LateUpdate",
-                         "n:LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (V{"n:Start", "s:FixedUpdate", "n:FixedUpdate", "s:Update", "n:Update", "s:LateUpdate", "n:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsAwakeButNoEnableOrUpdates) {

@@ -34,8 +34,8 @@ TEST_F(TransformTest, EulerAppliesZThenXThenY) {
     ExpectVec(y * glm::vec3(0, 0, 1), {1, 0, 0});
     // Composite: the same as applying the three turns one after another in that order.
     const glm::vec3 e(30, 45, 60);
-    const glm::quat composed = Transform::FromEuler({0, e.y, 0}) * Transform::FromEuler({e.x, 0, 0}) *
-                               Transform::FromEuler({0, 0, e.z});
+    const glm::quat composed =
+        Transform::FromEuler({0, e.y, 0}) * Transform::FromEuler({e.x, 0, 0}) * Transform::FromEuler({0, 0, e.z});
     const glm::vec3 v(0.3f, -0.2f, 0.9f);
     ExpectVec(Transform::FromEuler(e) * v, composed * v);
 }

@@ -22,7 +22,9 @@ protected:
         ReadContext ctx("Assets/Test/Actions.prefab", ".", nullptr);
         return PrefabBuilder(scene, ctx).Build(nlohmann::json::parse(text), nullptr, "Root");
     }
-    static GameObject* Child(GameObject* go, const std::string& path) { return go->transform()->Find(path)->gameObject(); }
+    static GameObject* Child(GameObject* go, const std::string& path) {
+        return go->transform()->Find(path)->gameObject();
+    }
     Scene scene;
 };
 
@@ -70,8 +72,10 @@ TEST_F(ActionsContentTest, BadInstructionsFailTheLoadNamingThePlace) {
         const char* problem;
     };
     const std::vector<Case> cases = {
-        {R"({"type": "InstructionNope"})", "/components/0/fields/instructions/0/type", "unknown instruction type 'InstructionNope'"},
-        {R"({"type": "InstructionWait", "fields": {"secs": 1}})", "/components/0/fields/instructions/0/fields/secs", "unknown field 'secs'"},
+        {R"({"type": "InstructionNope"})", "/components/0/fields/instructions/0/type",
+         "unknown instruction type 'InstructionNope'"},
+        {R"({"type": "InstructionWait", "fields": {"secs": 1}})", "/components/0/fields/instructions/0/fields/secs",
+         "unknown field 'secs'"},
         {R"({"type": "InstructionGameObjectSetActive", "fields": {"gameObject": "Parent"}})",
          "/components/0/fields/instructions/0/fields/gameObject", "\"Target\", \"Self\" or \"None\""},
         {R"({"type": "InstructionTransformMove", "fields": {"ease": "Wobbly"}})",

@@ -63,7 +63,7 @@ TEST_F(ActionsTest, StepsRunInOrderEachAwaitedWithSelfAndTarget) {
 
     Task<> run = actions->Run(target);
     EXPECT_EQ(log, (std::vector<std::string>{"a self=Holder target=Bomb t=0"}));  // starts at once
-    actions->instructions.clear();  // edits only affect later runs
+    actions->instructions.clear();                                                // edits only affect later runs
     Frames(0.4f);
     EXPECT_FALSE(run.IsCompleted());
     Frames(0.2f);

@@ -36,8 +36,12 @@ protected:
         SaveStore::SetDataDirectory(dir);
     }
     void RegisterVolumes() {
-        SaveManager::Register("audio.sfx", [this] { return nlohmann::json(sfx); }, [this](const nlohmann::json& j) { sfx = j.get<float>(); });
-        SaveManager::Register("audio.ambient", [this] { return nlohmann::json(ambient); }, [this](const nlohmann::json& j) { ambient = j.get<float>(); });
+        SaveManager::Register(
+            "audio.sfx", [this] { return nlohmann::json(sfx); },
+            [this](const nlohmann::json& j) { sfx = j.get<float>(); });
+        SaveManager::Register(
+            "audio.ambient", [this] { return nlohmann::json(ambient); },
+            [this](const nlohmann::json& j) { ambient = j.get<float>(); });
     }
     fs::path dir;
     float sfx = 1.0f;
@@ -61,7 +65,8 @@ TEST_F(SaveManagerTest, SlotOneSurvivesARestartAndReachesLateRegistrations) {
 
     // A key nobody registers in this run keeps its saved value through the next save.
     Restart();
-    SaveManager::Register("audio.sfx", [] { return nlohmann::json(0.75f); }, [](const nlohmann::json&) {});
+    SaveManager::Register(
+        "audio.sfx", [] { return nlohmann::json(0.75f); }, [](const nlohmann::json&) {});
     ASSERT_TRUE(SaveManager::SaveNow(1));
     auto stored = SaveStore::Default().Load<nlohmann::json>(SaveManager::SlotKey(1));
     ASSERT_TRUE(stored.has_value()) << stored.error();
@@ -78,7 +83,8 @@ TEST_F(SaveManagerTest, OtherSlotsLoadOnDemandAndBadValuesAreLoggedNotFatal) {
     EXPECT_EQ(sfx, 0.1f);
 
     // A value of the wrong shape reaches its setter, whose failure is logged; the others apply.
-    ASSERT_TRUE(SaveStore::Default().Save(SaveManager::SlotKey(1), nlohmann::json{{"audio.sfx", "loud"}, {"audio.ambient", 0.3f}}));
+    ASSERT_TRUE(SaveStore::Default().Save(SaveManager::SlotKey(1),
+                                          nlohmann::json{{"audio.sfx", "loud"}, {"audio.ambient", 0.3f}}));
     Restart();
     LogCapture log;
     RegisterVolumes();

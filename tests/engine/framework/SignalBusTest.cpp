@@ -25,8 +25,10 @@ protected:
 TEST_F(SignalBusTest, DeliversNameAndInvokerInSubscriptionOrderToThatNameOnly) {
     Scene scene;
     GameObject* button = scene.CreateGameObject("Button");
-    SignalBus::Subscribe(&b, "GameNext", [&](const SignalArgs& s) { calls.push_back("b:" + s.name + ":" + s.invoker->name()); });
-    SignalBus::Subscribe(&a, "GameNext", [&](const SignalArgs& s) { calls.push_back("a:" + s.name + ":" + s.invoker->name()); });
+    SignalBus::Subscribe(&b, "GameNext",
+                         [&](const SignalArgs& s) { calls.push_back("b:" + s.name + ":" + s.invoker->name()); });
+    SignalBus::Subscribe(&a, "GameNext",
+                         [&](const SignalArgs& s) { calls.push_back("a:" + s.name + ":" + s.invoker->name()); });
     SignalBus::Subscribe(&c, "GameRestart", [&](const SignalArgs&) { calls.push_back("c"); });
     // Subscribing again replaces the handler and keeps the place.
     SignalBus::Subscribe(&b, "GameNext", [&](const SignalArgs& s) { calls.push_back("b2:" + s.name); });

@@ -33,7 +33,9 @@ std::vector<float> RunPile() {
     hinge->useMotor = true;
     hinge->motor = {120.0f, 50.0f, false};
     bodies.push_back(paddle);
-    t.world.AddPreStep([&](float) { bodies[0]->AddForceAtPosition({3, 0, 0.5f}, bodies[0]->worldCenterOfMass() + glm::vec3(0, 0.1f, 0)); });
+    t.world.AddPreStep([&](float) {
+        bodies[0]->AddForceAtPosition({3, 0, 0.5f}, bodies[0]->worldCenterOfMass() + glm::vec3(0, 0.1f, 0));
+    });
     t.Step(200);
     std::vector<float> out;
     for (Rigidbody* rb : bodies) {

@@ -14,8 +14,8 @@ TEST(MaterialTest, CombineUsesTheLargerModeOfThePair) {
         float expected;  // for the values 0.2 and 0.8
     };
     const Case cases[] = {
-        {0, 0, 0.5f},  {1, 0, 0.16f}, {0, 1, 0.16f}, {1, 2, 0.2f}, {2, 1, 0.2f},
-        {2, 3, 0.8f},  {3, 0, 0.8f},  {3, 3, 0.8f},  {7, 0, 0.5f}, {-1, 0, 0.5f},
+        {0, 0, 0.5f}, {1, 0, 0.16f}, {0, 1, 0.16f}, {1, 2, 0.2f}, {2, 1, 0.2f},
+        {2, 3, 0.8f}, {3, 0, 0.8f},  {3, 3, 0.8f},  {7, 0, 0.5f}, {-1, 0, 0.5f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PhysicMaterial::Combine(0.2f, 0.8f, c.mode1, c.mode2), c.expected, 1e-6f)

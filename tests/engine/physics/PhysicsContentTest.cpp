@@ -22,8 +22,9 @@ namespace {
 class PhysicsContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("ondrel-physics-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() /
+               ("ondrel-physics-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "Mat");
     }
     void TearDown() override { fs::remove_all(root); }
@@ -39,7 +40,8 @@ protected:
 }  // namespace
 
 TEST_F(PhysicsContentTest, BodiesCollidersMaterialsAndHingesLoadFromContent) {
-    WriteFile("Mat/Bouncy.physicMaterial", R"({"dynamicFriction": 0.2, "bounciness": 0.9, "bounceCombine": "Maximum"})");
+    WriteFile("Mat/Bouncy.physicMaterial",
+              R"({"dynamicFriction": 0.2, "bounciness": 0.9, "bounceCombine": "Maximum"})");
     GameObject* level = Build(R"({
       "name": "Level",
       "children": [

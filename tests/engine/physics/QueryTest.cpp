@@ -102,7 +102,8 @@ TEST_F(QueryTest, SphereCastSweepsTheRadius) {
 
 TEST_F(QueryTest, OverlapsFilterByMaskAndTriggersInIdOrder) {
     const LayerMask all = LayerMask::Everything();
-    EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 4.0f, all)), (std::vector<std::string>{"sensor", "wall", "ball"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 4.0f, all)),
+              (std::vector<std::string>{"sensor", "wall", "ball"}));
     EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 4.0f, all, QueryTriggerInteraction::Ignore)),
               (std::vector<std::string>{"wall", "ball"}));
     EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 4.0f, ~LayerMask::FromLayer(Wall))),

@@ -41,12 +41,15 @@ protected:
 TEST_P(CameraTest, ScreenAndWorldPointsRoundTrip) {
     Camera* cam = Make(GetParam());
     const glm::vec3 fwd = cam->transform()->forward(), right = cam->transform()->right(), up = cam->transform()->up();
-    for (glm::vec3 offset : {glm::vec3(0.0f), glm::vec3(2.0f, 1.0f, 0.0f), glm::vec3(-3.0f, -2.0f, 5.0f), glm::vec3(0.5f, -4.0f, 20.0f)}) {
-        const glm::vec3 world = cam->transform()->position() + fwd * (10.0f + offset.z) + right * offset.x + up * offset.y;
+    for (glm::vec3 offset :
+         {glm::vec3(0.0f), glm::vec3(2.0f, 1.0f, 0.0f), glm::vec3(-3.0f, -2.0f, 5.0f), glm::vec3(0.5f, -4.0f, 20.0f)}) {
+        const glm::vec3 world =
+            cam->transform()->position() + fwd * (10.0f + offset.z) + right * offset.x + up * offset.y;
         const glm::vec3 screen = cam->WorldToScreenPoint(world);
         EXPECT_NEAR(screen.z, 10.0f + offset.z, 1e-3f);
         const glm::vec3 back = cam->ScreenToWorldPoint(screen);
-        EXPECT_NEAR(glm::distance(back, world), 0.0f, 1e-3f) << "offset " << offset.x << "," << offset.y << "," << offset.z;
+        EXPECT_NEAR(glm::distance(back, world), 0.0f, 1e-3f)
+            << "offset " << offset.x << "," << offset.y << "," << offset.z;
 
         // The ray through the point's pixel passes through the point.
         const Ray ray = cam->ScreenPointToRay(glm::vec2(screen));
@@ -68,13 +71,14 @@ TEST_P(CameraTest, RightAndUpOfTheCameraAreRightAndUpOnScreen) {
     EXPECT_GT(cam->WorldToScreenPoint(centre + cam->transform()->up()).y, c.y + 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cameras, CameraTest,
-                         ::testing::Values(CameraCase{"Perspective", false, {0, 1, -10}, {0, 0, 0}, {0, 0, 1, 1}},
-                                           CameraCase{"PerspectiveTurned", false, {3, 8, -6}, {35, -20, 0}, {0, 0, 1, 1}},
-                                           CameraCase{"PerspectiveInset", false, {0, 0, 0}, {10, 200, 5}, {0.5f, 0.25f, 0.5f, 0.5f}},
-                                           CameraCase{"Orthographic", true, {0, 0, -10}, {0, 0, 0}, {0, 0, 1, 1}},
-                                           CameraCase{"OrthographicTurned", true, {-4, 2, 3}, {20, 45, 10}, {0.1f, 0, 0.8f, 1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, CameraTest,
+    ::testing::Values(CameraCase{"Perspective", false, {0, 1, -10}, {0, 0, 0}, {0, 0, 1, 1}},
+                      CameraCase{"PerspectiveTurned", false, {3, 8, -6}, {35, -20, 0}, {0, 0, 1, 1}},
+                      CameraCase{"PerspectiveInset", false, {0, 0, 0}, {10, 200, 5}, {0.5f, 0.25f, 0.5f, 0.5f}},
+                      CameraCase{"Orthographic", true, {0, 0, -10}, {0, 0, 0}, {0, 0, 1, 1}},
+                      CameraCase{"OrthographicTurned", true, {-4, 2, 3}, {20, 45, 10}, {0.1f, 0, 0.8f, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraAxes, CameraBehindOriginSeesWorldXRightAndYUp) {
     Screen::width = 1280;

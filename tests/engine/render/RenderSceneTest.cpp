@@ -129,8 +129,8 @@ TEST_F(RenderSceneTest, GlowingParticlesAddOverBlendedOnesWhateverTheirDepth) {
         ps->additive = additive;
         ps->Emit(1);
     };
-    make({0, 0, 2}, {0.8f, 0.0f, 0.0f, 1.0f}, true);    // fire, behind
-    make({0, 0, 0}, {0.2f, 0.2f, 0.2f, 1.0f}, false);   // smoke, in front
+    make({0, 0, 2}, {0.8f, 0.0f, 0.0f, 1.0f}, true);   // fire, behind
+    make({0, 0, 0}, {0.2f, 0.2f, 0.2f, 1.0f}, false);  // smoke, in front
     scene->Tick(1.0f / 60.0f);
     const glm::ivec4 p = PixelAt({0, 0, 0});
     EXPECT_GT(p.r, 200) << p.r << "," << p.g << "," << p.b;
@@ -191,7 +191,8 @@ TEST(ToyLevelRender, EveryKindOfPieceShowsWhereItStands) {
         EXPECT_TRUE(Reddish(at(level.carBody->transform()->position() + glm::vec3(0.3f, 0, -0.5f)))) << "car body";
         EXPECT_TRUE(Bluish(at(level.water->transform()->position() + glm::vec3(0, -0.5f, -1.8f)))) << "water";
         const glm::ivec4 star = at({0, 1.9f, -0.12f});
-        EXPECT_TRUE(star.r > 150 && star.r > star.b + 80 && star.g > star.b + 60) << "star " << star.r << "," << star.g << "," << star.b;
+        EXPECT_TRUE(star.r > 150 && star.r > star.b + 80 && star.g > star.b + 60)
+            << "star " << star.r << "," << star.g << "," << star.b;
         EXPECT_EQ(render.stats().shadowCasters, level.renderers - 9);  // clouds cast none
         EXPECT_GT(render.stats().particles, 50);
         // The motor button at the bottom right: its green over the bank.
@@ -226,7 +227,8 @@ TEST(WindowTest, OnScreenWindowWithoutADisplayFailsClearlyUnlessTheHeadlessDrive
         env.Set("WAYLAND_DISPLAY", nullptr);
         try {
             auto w = Window::Open();
-            if (w->driver() != "offscreen" && w->driver() != "dummy") GTEST_SKIP() << "a display is reachable: " << w->driver();
+            if (w->driver() != "offscreen" && w->driver() != "dummy")
+                GTEST_SKIP() << "a display is reachable: " << w->driver();
             FAIL() << "a window opened without a display";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()).rfind("no display", 0), 0u) << e.what();

@@ -76,7 +76,8 @@ struct ToyLevel {
         return go;
     }
     static void Label(Scene& s, Transform* parent, const char* text, float size, glm::vec4 color) {
-        GameObject* go = Rect(s, parent, {0.5f, 0.5f}, parent->gameObject()->GetComponent<RectTransform>()->sizeDelta, {0, 0});
+        GameObject* go =
+            Rect(s, parent, {0.5f, 0.5f}, parent->gameObject()->GetComponent<RectTransform>()->sizeDelta, {0, 0});
         auto* t = go->AddComponent<TextLabel>();
         t->SetText(text);
         t->fontSize = size;
@@ -84,8 +85,8 @@ struct ToyLevel {
         t->bold = true;
         t->raycastTarget = false;
     }
-    static void Panel(Scene& s, Transform* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos, glm::vec4 color, float radius,
-                      const char* text, float textSize, glm::vec4 textColor, bool button) {
+    static void Panel(Scene& s, Transform* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos, glm::vec4 color,
+                      float radius, const char* text, float textSize, glm::vec4 textColor, bool button) {
         GameObject* go = Rect(s, parent, anchor, size, pos);
         auto* img = go->AddComponent<Image>();
         img->color = color;
@@ -130,8 +131,8 @@ struct ToyLevel {
         Add(s, nullptr, PrimitiveType::Box, {8.5f, -3.0f, 0}, {7, 7, 4}, soil);
         Add(s, nullptr, PrimitiveType::Box, {8.5f, 0.6f, 0}, {7.1f, 0.3f, 4.1f}, grass);
         Add(s, nullptr, PrimitiveType::Box, {0, -5.0f, 0}, {10, 3.2f, 4}, {0.93f, 0.85f, 0.62f});  // sand bed
-        Add(s, nullptr, PrimitiveType::Wedge, {4.2f, -0.1f, 0}, {1.4f, 1.1f, 2.0f}, soil);  // ramp out
-        Add(s, nullptr, PrimitiveType::Box, {0, -3, 6}, {60, 10, 0.5f}, {0.62f, 0.83f, 0.70f});  // far hills wall
+        Add(s, nullptr, PrimitiveType::Wedge, {4.2f, -0.1f, 0}, {1.4f, 1.1f, 2.0f}, soil);         // ramp out
+        Add(s, nullptr, PrimitiveType::Box, {0, -3, 6}, {60, 10, 0.5f}, {0.62f, 0.83f, 0.70f});    // far hills wall
 
         GameObject* w = s.CreateGameObject("Water");
         w->transform()->SetPosition({0, -1.9f, 0});
@@ -140,7 +141,8 @@ struct ToyLevel {
 
         // Floating pieces.
         Add(s, nullptr, PrimitiveType::Box, {-2.6f, -0.35f, 0}, {2.4f, 0.3f, 1.4f}, wood, {0, 0, 4});
-        Add(s, nullptr, PrimitiveType::Cylinder, {0.2f, -0.4f, 0}, {0.8f, 0.9f, 0.8f}, {0.85f, 0.40f, 0.30f}, {90, 0, 0});
+        Add(s, nullptr, PrimitiveType::Cylinder, {0.2f, -0.4f, 0}, {0.8f, 0.9f, 0.8f}, {0.85f, 0.40f, 0.30f},
+            {90, 0, 0});
         Add(s, nullptr, PrimitiveType::Sphere, {2.4f, -0.35f, 0}, {0.9f, 0.9f, 0.9f}, {0.98f, 0.78f, 0.25f});
         refused = Add(s, nullptr, PrimitiveType::Box, {1.2f, 2.6f, 0}, {2.2f, 0.3f, 1.4f}, wood, {0, 0, -8});
         refused->gameObject()->AddComponent<HighlightEffect>()->SetHighlighted(true);
@@ -150,18 +152,21 @@ struct ToyLevel {
         car->transform()->SetPosition({-8.2f, 1.35f, 0});
         carBody = Add(s, car->transform(), PrimitiveType::Box, {0, 0, 0}, {1.9f, 0.5f, 1.0f}, {0.95f, 0.33f, 0.30f});
         Add(s, car->transform(), PrimitiveType::Box, {-0.15f, 0.45f, 0}, {1.0f, 0.45f, 0.9f}, {0.97f, 0.95f, 0.92f});
-        Add(s, car->transform(), PrimitiveType::Box, {-0.1f, 0.47f, -0.01f}, {0.8f, 0.3f, 0.92f}, {0.45f, 0.70f, 0.90f});
+        Add(s, car->transform(), PrimitiveType::Box, {-0.1f, 0.47f, -0.01f}, {0.8f, 0.3f, 0.92f},
+            {0.45f, 0.70f, 0.90f});
         for (float x : {-0.62f, 0.62f})
             for (float z : {-0.5f, 0.5f}) {
-                Add(s, car->transform(), PrimitiveType::Cylinder, {x, -0.28f, z}, {0.5f, 0.12f, 0.5f}, {0.22f, 0.22f, 0.26f}, {90, 0, 0});
-                Add(s, car->transform(), PrimitiveType::Cylinder, {x, -0.28f, z * 1.1f}, {0.22f, 0.13f, 0.22f}, {0.9f, 0.9f, 0.9f},
-                    {90, 0, 0});
+                Add(s, car->transform(), PrimitiveType::Cylinder, {x, -0.28f, z}, {0.5f, 0.12f, 0.5f},
+                    {0.22f, 0.22f, 0.26f}, {90, 0, 0});
+                Add(s, car->transform(), PrimitiveType::Cylinder, {x, -0.28f, z * 1.1f}, {0.22f, 0.13f, 0.22f},
+                    {0.9f, 0.9f, 0.9f}, {90, 0, 0});
             }
 
         // Stars and the goal flag.
         const auto star = StarMesh();
         for (float x : {-3.0f, 0.0f, 3.0f}) {
-            MeshRenderer* r = Add(s, nullptr, PrimitiveType::Box, {x, 1.9f, 0}, {0.9f, 0.9f, 0.9f}, {1.0f, 0.84f, 0.2f});
+            MeshRenderer* r =
+                Add(s, nullptr, PrimitiveType::Box, {x, 1.9f, 0}, {0.9f, 0.9f, 0.9f}, {1.0f, 0.84f, 0.2f});
             r->customMesh = star;
             r->material.emissive = {0.25f, 0.18f, 0.0f};
             r->material.smoothness = 0.8f;
@@ -177,16 +182,17 @@ struct ToyLevel {
         }
         for (glm::vec3 c : {glm::vec3(-7, 7.0f, 5), glm::vec3(1, 8.0f, 5), glm::vec3(8, 6.8f, 5)}) {
             for (int i = 0; i < 3; ++i) {
-                MeshRenderer* r = Add(s, nullptr, PrimitiveType::Sphere, c + glm::vec3(i * 0.9f - 0.9f, i == 1 ? 0.3f : 0.0f, 0),
-                                      glm::vec3(i == 1 ? 1.6f : 1.1f), {1, 1, 1});
+                MeshRenderer* r =
+                    Add(s, nullptr, PrimitiveType::Sphere, c + glm::vec3(i * 0.9f - 0.9f, i == 1 ? 0.3f : 0.0f, 0),
+                        glm::vec3(i == 1 ? 1.6f : 1.1f), {1, 1, 1});
                 r->castShadows = false;
                 r->material.emissive = {0.25f, 0.25f, 0.25f};
             }
         }
         // Pebbles on the bed fill up to a level's count of renderers.
         for (int i = 0; renderers < 60; ++i)
-            Add(s, nullptr, PrimitiveType::Sphere, {-4.5f + 0.75f * i, -3.3f, -0.5f + 0.3f * (i % 3)}, {0.5f, 0.25f, 0.4f},
-                {0.78f, 0.74f, 0.66f});
+            Add(s, nullptr, PrimitiveType::Sphere, {-4.5f + 0.75f * i, -3.3f, -0.5f + 0.3f * (i % 3)},
+                {0.5f, 0.25f, 0.4f}, {0.78f, 0.74f, 0.66f});
 
         // Smoke behind the rear wheels, confetti over the goal.
         for (float z : {-0.5f, 0.5f}) {

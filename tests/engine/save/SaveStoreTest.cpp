@@ -102,8 +102,10 @@ TEST_F(SaveStoreTest, EveryTypeRoundTripsAcrossReopen) {
     EXPECT_EQ(store.Load<Record>("record").value(), record);
     EXPECT_EQ(store.Load<std::string>("overwritten").value(), "now text");
     // The record is kept field by field, by name.
-    EXPECT_EQ(store.Load<nlohmann::json>("record").value(),
-              nlohmann::json::parse(R"({"coin":7,"guide":false,"saveLevels":[{"level":0,"star":3},{"level":1,"star":2},{"level":4,"star":1}]})"));
+    EXPECT_EQ(
+        store.Load<nlohmann::json>("record").value(),
+        nlohmann::json::parse(
+            R"({"coin":7,"guide":false,"saveLevels":[{"level":0,"star":3},{"level":1,"star":2},{"level":4,"star":1}]})"));
 
     auto missing = store.Load<int>("never saved");
     EXPECT_TRUE(missing.missing());
@@ -117,7 +119,8 @@ TEST_F(SaveStoreTest, KeyWithQuotesAndSqlIsJustAKey) {
     SaveStore store(file);
     const std::vector<std::string> keys = {"x'); DROP TABLE entries; --", "\"Account\" OR 1=1", "a%_*?", "Account"};
     for (size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(store.Save(keys[i], static_cast<int>(i)));
-    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.Load<int>(keys[i]).value(), static_cast<int>(i)) << keys[i];
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store.Load<int>(keys[i]).value(), static_cast<int>(i)) << keys[i];
     EXPECT_FALSE(store.Has("a"));  // no pattern matching either
     EXPECT_EQ(store.Keys().size(), keys.size());
     EXPECT_TRUE(store.Delete(keys[0]));
@@ -145,7 +148,8 @@ TEST_F(SaveStoreTest, UnreadableValuesAreReportedAndKeptAsideBeforeAnyOverwrite)
         {"words", "text", "hello", false, "holds a value of type text"},
     };
     for (const Case& c : cases)
-        Raw(std::string("INSERT INTO entries(key,type,value) VALUES('") + c.key + "','" + c.type + "','" + c.value + "')");
+        Raw(std::string("INSERT INTO entries(key,type,value) VALUES('") + c.key + "','" + c.type + "','" + c.value +
+            "')");
     Raw("INSERT INTO entries(key,type,value) VALUES('silent','json','{oops')");
 
     SaveStore store(file);
@@ -180,17 +184,20 @@ TEST_F(SaveStoreTest, DamagedDatabaseFileIsKeptAsideAndReplaced) {
         std::function<void(const fs::path&)> damage;
     };
     const std::vector<Case> cases = {
-        {"not a database", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "this is no database at all"; }},
-        {"damaged pages", [](const fs::path& f) {
+        {"not a database",
+         [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "this is no database at all"; }},
+        {"damaged pages",
+         [](const fs::path& f) {
              {
                  SaveStore store(f);  // our schema, then plenty of rows in one go
              }
              sqlite3* db = nullptr;
              sqlite3_open(f.c_str(), &db);
-             sqlite3_exec(db,
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                          "INSERT INTO entries(key, type, value) SELECT 'key' || i, 'text', printf('%.200c', 'v') FROM n;",
-                          nullptr, nullptr, nullptr);
+             sqlite3_exec(
+                 db,
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO entries(key, type, value) SELECT 'key' || i, 'text', printf('%.200c', 'v') FROM n;",
+                 nullptr, nullptr, nullptr);
              sqlite3_close(db);
              std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
              io.seekp(4 * 4096);  // two whole pages of table data

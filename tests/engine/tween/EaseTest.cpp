@@ -14,8 +14,14 @@ namespace {
 constexpr double PI = std::numbers::pi;
 double BounceOut(double t) {
     if (t < 1 / 2.75) return 7.5625 * t * t;
-    if (t < 2 / 2.75) { t -= 1.5 / 2.75; return 7.5625 * t * t + 0.75; }
-    if (t < 2.5 / 2.75) { t -= 2.25 / 2.75; return 7.5625 * t * t + 0.9375; }
+    if (t < 2 / 2.75) {
+        t -= 1.5 / 2.75;
+        return 7.5625 * t * t + 0.75;
+    }
+    if (t < 2.5 / 2.75) {
+        t -= 2.25 / 2.75;
+        return 7.5625 * t * t + 0.9375;
+    }
     t -= 2.625 / 2.75;
     return 7.5625 * t * t + 0.984375;
 }
@@ -62,16 +68,36 @@ std::vector<Reference> References() {
     auto bounceIn = [](double t) { return 1 - BounceOut(1 - t); };
     return {
         {Ease::Linear, [](double t) { return t; }},
-        {Ease::InSine, sine}, {Ease::OutSine, out(sine)}, {Ease::InOutSine, [](double t) { return -(std::cos(PI * t) - 1) / 2; }},
-        {Ease::InQuad, quad}, {Ease::OutQuad, out(quad)}, {Ease::InOutQuad, inout(quad)},
-        {Ease::InCubic, cubic}, {Ease::OutCubic, out(cubic)}, {Ease::InOutCubic, inout(cubic)},
-        {Ease::InQuart, quart}, {Ease::OutQuart, out(quart)}, {Ease::InOutQuart, inout(quart)},
-        {Ease::InQuint, quint}, {Ease::OutQuint, out(quint)}, {Ease::InOutQuint, inout(quint)},
-        {Ease::InExpo, expo}, {Ease::OutExpo, out(expo)}, {Ease::InOutExpo, inout(expo)},
-        {Ease::InCirc, circ}, {Ease::OutCirc, out(circ)}, {Ease::InOutCirc, inout(circ)},
-        {Ease::InBack, back}, {Ease::OutBack, out(back)}, {Ease::InOutBack, backInOut},
-        {Ease::InElastic, elastic}, {Ease::OutElastic, out(elastic)}, {Ease::InOutElastic, elasticInOut},
-        {Ease::InBounce, bounceIn}, {Ease::OutBounce, BounceOut}, {Ease::InOutBounce, inout(bounceIn)},
+        {Ease::InSine, sine},
+        {Ease::OutSine, out(sine)},
+        {Ease::InOutSine, [](double t) { return -(std::cos(PI * t) - 1) / 2; }},
+        {Ease::InQuad, quad},
+        {Ease::OutQuad, out(quad)},
+        {Ease::InOutQuad, inout(quad)},
+        {Ease::InCubic, cubic},
+        {Ease::OutCubic, out(cubic)},
+        {Ease::InOutCubic, inout(cubic)},
+        {Ease::InQuart, quart},
+        {Ease::OutQuart, out(quart)},
+        {Ease::InOutQuart, inout(quart)},
+        {Ease::InQuint, quint},
+        {Ease::OutQuint, out(quint)},
+        {Ease::InOutQuint, inout(quint)},
+        {Ease::InExpo, expo},
+        {Ease::OutExpo, out(expo)},
+        {Ease::InOutExpo, inout(expo)},
+        {Ease::InCirc, circ},
+        {Ease::OutCirc, out(circ)},
+        {Ease::InOutCirc, inout(circ)},
+        {Ease::InBack, back},
+        {Ease::OutBack, out(back)},
+        {Ease::InOutBack, backInOut},
+        {Ease::InElastic, elastic},
+        {Ease::OutElastic, out(elastic)},
+        {Ease::InOutElastic, elasticInOut},
+        {Ease::InBounce, bounceIn},
+        {Ease::OutBounce, BounceOut},
+        {Ease::InOutBounce, inout(bounceIn)},
     };
 }
 

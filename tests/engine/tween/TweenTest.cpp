@@ -43,14 +43,13 @@ TEST_F(TweenTest, LoopTypesTable) {
         float expected;
     };
     const Case cases[] = {
-        {LoopType::Restart, 2, 15, 5.0f},      // half way through the second run
-        {LoopType::Restart, 2, 25, 10.0f},     // done: ends at the end value
-        {LoopType::Yoyo, 2, 13, 7.0f},         // coming back
-        {LoopType::Yoyo, 2, 25, 0.0f},         // an even count ends where it began
-        {LoopType::Yoyo, 3, 35, 10.0f},        // an odd count ends at the end
-        {LoopType::Incremental, 3, 25, 25.0f}, // third leg from 20 to 30
-        {LoopType::Incremental, 3, 40, 30.0f},
-        {LoopType::Restart, -1, 105, 5.0f},    // endless
+        {LoopType::Restart, 2, 15, 5.0f},                                           // half way through the second run
+        {LoopType::Restart, 2, 25, 10.0f},                                          // done: ends at the end value
+        {LoopType::Yoyo, 2, 13, 7.0f},                                              // coming back
+        {LoopType::Yoyo, 2, 25, 0.0f},                                              // an even count ends where it began
+        {LoopType::Yoyo, 3, 35, 10.0f},                                             // an odd count ends at the end
+        {LoopType::Incremental, 3, 25, 25.0f},                                      // third leg from 20 to 30
+        {LoopType::Incremental, 3, 40, 30.0f}, {LoopType::Restart, -1, 105, 5.0f},  // endless
     };
     for (const auto& c : cases) {
         Transform* t = NewTransform();

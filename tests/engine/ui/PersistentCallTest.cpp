@@ -55,7 +55,8 @@ protected:
     GameObject* Build(const std::string& controlsOfPanel) {
         std::ofstream(root / "Assets/Panel.prefab") << R"({"name": "Panel", "children": [
             {"id": "game", "name": "Game", "components": [{"type": "Controls"}]},
-            {"name": "Controls", "rectTransform": {}, "components": [)" + controlsOfPanel + "]}]}";
+            {"name": "Controls", "rectTransform": {}, "components": [)" +
+                                                           controlsOfPanel + "]}]}";
         auto load = Assets::Load("Assets/Panel.prefab");
         return Instantiate(load.asset);
     }
@@ -113,7 +114,8 @@ TEST_F(PersistentCallTest, BadCallsFailTheLoadWithTheirPlace) {
         {R"({"target": {"ref": "game"}, "method": "Controls.Jump"})", "Controls has no method 'Jump'"},
         {R"({"target": {"ref": "game"}, "method": "Nobody.OnClickStart"})", "unknown component type 'Nobody'"},
         {R"({"target": {"ref": "game"}, "method": "OnClickStart"})", "is not of the form Type.Method"},
-        {R"({"target": {"ref": "game"}, "method": "Controls.SetLevel", "argument": "seven"})", "expected a whole number"},
+        {R"({"target": {"ref": "game"}, "method": "Controls.SetLevel", "argument": "seven"})",
+         "expected a whole number"},
         {R"({"target": {"ref": "game"}, "method": "Controls.OnClickStart", "argument": 1})", "takes no argument"},
         {R"({"target": {"ref": "nowhere"}, "method": "Controls.OnClickStart"})", "nowhere"},
     };

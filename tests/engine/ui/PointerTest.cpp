@@ -80,12 +80,23 @@ TEST_F(PointerTest, WhatLiesOverOrAroundTheButtonDecidesWhetherItIsReached) {
         {"plain", [] {}, 1},
         {"not interactable", [this] { button->interactable = false; }, 0},
         {"disabled component", [this] { button->SetEnabled(false); }, 0},
-        {"group not interactable",
-         [this] { canvas->gameObject()->AddComponent<CanvasGroup>()->interactable = false; }, 0},
-        {"covered by an image", [this] { Cover("Cover", {400, 400}); }, 0},
-        {"covered by a non-target image", [this] { Cover("Cover", {400, 400})->raycastTarget = false; }, 1},
+        {"group not interactable", [this] { canvas->gameObject()->AddComponent<CanvasGroup>()->interactable = false; },
+         0},
+        {"covered by an image",
+         [this] {
+             Cover("Cover", {400, 400});
+         },
+         0},
+        {"covered by a non-target image",
+         [this] {
+             Cover("Cover", {400, 400})->raycastTarget = false;
+         },
+         1},
         {"covered by a group that lets rays through",
-         [this] { Cover("Cover", {400, 400})->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, 1},
+         [this] {
+             Cover("Cover", {400, 400})->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+         },
+         1},
         {"covered by a higher canvas",
          [this] {
              Engine::Canvas* top = Canvas("Top", 5);
@@ -98,7 +109,11 @@ TEST_F(PointerTest, WhatLiesOverOrAroundTheButtonDecidesWhetherItIsReached) {
              Rect("Blocker", below, {400, 400})->gameObject()->AddComponent<Image>();
          },
          1},
-        {"an inactive cover", [this] { Cover("Cover", {400, 400})->gameObject()->SetActive(false); }, 1},
+        {"an inactive cover",
+         [this] {
+             Cover("Cover", {400, 400})->gameObject()->SetActive(false);
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

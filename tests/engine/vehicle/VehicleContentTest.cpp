@@ -13,7 +13,8 @@ class VehicleContentTest : public VehicleFixture {};
 TEST_F(VehicleContentTest, ACarLoadsWithItsWheelsInTheirOrder) {
     Ground(-5.0f, 5.0f, 0.0f);
     ReadContext ctx("Assets/Test/Car.prefab", ".", nullptr);
-    GameObject* car = PrefabBuilder(scene, ctx).Build(nlohmann::json::parse(R"({
+    GameObject* car = PrefabBuilder(scene, ctx)
+                          .Build(nlohmann::json::parse(R"({
       "name": "Car", "layer": "Car",
       "transform": {"position": [0, 0.34, 0], "rotation": [0, 90, 0]},
       "components": [
@@ -26,7 +27,8 @@ TEST_F(VehicleContentTest, ACarLoadsWithItsWheelsInTheirOrder) {
          "components": [{"type": "WheelController", "fields": {"radius": 0.24, "wheelMass": 0.8}}]},
         {"id": "rear", "name": "Rear", "transform": {"position": [0, -0.1, -0.3]},
          "components": [{"type": "WheelController", "fields": {"radius": 0.24}}]}
-      ]})"), nullptr, "Root");
+      ]})"),
+                                 nullptr, "Root");
     auto* vehicle = car->GetComponent<VehicleBase>();
     ASSERT_NE(vehicle, nullptr);
     EXPECT_FLOAT_EQ(vehicle->topSpeed, 2.0f);

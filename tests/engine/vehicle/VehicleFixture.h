@@ -73,8 +73,8 @@ protected:
         go->transform()->SetPosition(position);
         go->AddComponent<Engine::BoxCollider>()->size = {1.6f, 0.2f, 1.0f};
         auto* rb = go->AddComponent<Engine::Rigidbody>();
-        rb->constraints = Engine::RigidbodyConstraints::FreezePositionZ | Engine::RigidbodyConstraints::FreezeRotationX |
-                          Engine::RigidbodyConstraints::FreezeRotationY;
+        rb->constraints = Engine::RigidbodyConstraints::FreezePositionZ |
+                          Engine::RigidbodyConstraints::FreezeRotationX | Engine::RigidbodyConstraints::FreezeRotationY;
         auto* wo = go->AddComponent<Engine::WaterObject>();
         wo->fluidDensity = FluidDensity;
         go->AddComponent<Engine::MassFromVolume>()->SetMassFromDensity(0.5f * FluidDensity);

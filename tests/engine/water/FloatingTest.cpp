@@ -13,7 +13,10 @@ namespace {
 float Bisect(const std::function<float(float)>& f, float lo, float hi) {
     for (int i = 0; i < 80; ++i) {
         const float mid = 0.5f * (lo + hi);
-        if ((f(lo) < 0.0f) == (f(mid) < 0.0f)) lo = mid; else hi = mid;
+        if ((f(lo) < 0.0f) == (f(mid) < 0.0f))
+            lo = mid;
+        else
+            hi = mid;
     }
     return 0.5f * (lo + hi);
 }
@@ -24,14 +27,18 @@ constexpr float R = 0.25f;
 // Height of the body's centre above the surface at rest, for the true (not low-poly) shapes.
 float BoxCentre(float ratio) { return 0.125f - ratio * 0.25f; }
 float CylinderCentre(float ratio) {
-    const float h = Bisect([&](float h) {
-        return (R * R * std::acos((R - h) / R) - (R - h) * std::sqrt(std::max(0.0f, 2 * R * h - h * h))) / (Pi * R * R) - ratio;
-    }, 0.0f, 2 * R);
+    const float h = Bisect(
+        [&](float h) {
+            return (R * R * std::acos((R - h) / R) - (R - h) * std::sqrt(std::max(0.0f, 2 * R * h - h * h))) /
+                       (Pi * R * R) -
+                   ratio;
+        },
+        0.0f, 2 * R);
     return R - h;
 }
 float SphereCentre(float ratio) {
-    const float h = Bisect([&](float h) { return (Pi * h * h * (3 * R - h) / 3) / (4.0f / 3.0f * Pi * R * R * R) - ratio; },
-                           0.0f, 2 * R);
+    const float h = Bisect(
+        [&](float h) { return (Pi * h * h * (3 * R - h) / 3) / (4.0f / 3.0f * Pi * R * R * R) - ratio; }, 0.0f, 2 * R);
     return R - h;
 }
 
@@ -55,10 +62,12 @@ class FloatingTest : public WaterFixture {};
 
 TEST_F(FloatingTest, BodiesSettleAtTheDraftArchimedesPredicts) {
     const FloatCase cases[] = {
-        {"board 0.5", 0.5f, 0.25f, BoxCentre, Board, 3.0f},   {"board 0.3", 0.3f, 0.25f, BoxCentre, Board, 3.0f},
+        {"board 0.5", 0.5f, 0.25f, BoxCentre, Board, 3.0f},
+        {"board 0.3", 0.3f, 0.25f, BoxCentre, Board, 3.0f},
         {"cylinder 0.5", 0.5f, 0.5f, CylinderCentre, Cylinder, 0.0f},
         {"cylinder 0.3", 0.3f, 0.5f, CylinderCentre, Cylinder, 0.0f},
-        {"sphere 0.5", 0.5f, 0.5f, SphereCentre, Ball, 0.0f}, {"sphere 0.3", 0.3f, 0.5f, SphereCentre, Ball, 0.0f},
+        {"sphere 0.5", 0.5f, 0.5f, SphereCentre, Ball, 0.0f},
+        {"sphere 0.3", 0.3f, 0.5f, SphereCentre, Ball, 0.0f},
     };
     // All in one pool, far enough apart not to touch; each dropped with its bottom on the water.
     std::vector<Rigidbody*> bodies;
@@ -75,7 +84,8 @@ TEST_F(FloatingTest, BodiesSettleAtTheDraftArchimedesPredicts) {
         for (size_t k = 0; k < bodies.size(); ++k) {
             leastUp[k] = std::min(leastUp[k], bodies[k]->transform()->up().y);
             if (i >= 100)
-                worst[k] = std::max(worst[k], std::abs(bodies[k]->worldCenterOfMass().y - cases[k].centre(cases[k].ratio)));
+                worst[k] =
+                    std::max(worst[k], std::abs(bodies[k]->worldCenterOfMass().y - cases[k].centre(cases[k].ratio)));
         }
     }
     for (size_t k = 0; k < bodies.size(); ++k) {

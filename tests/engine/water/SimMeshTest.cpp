@@ -19,9 +19,11 @@ constexpr float Pi = 3.14159265f;
     for (size_t i = 0; i < m.indices.size(); i += 3)
         for (int k = 0; k < 3; ++k) ++edges[{m.indices[i + k], m.indices[i + (k + 1) % 3]}];
     for (auto& [e, n] : edges) {
-        if (n != 1) return ::testing::AssertionFailure() << "edge " << e.first << "-" << e.second << " used " << n << " times";
+        if (n != 1)
+            return ::testing::AssertionFailure() << "edge " << e.first << "-" << e.second << " used " << n << " times";
         auto it = edges.find({e.second, e.first});
-        if (it == edges.end()) return ::testing::AssertionFailure() << "edge " << e.first << "-" << e.second << " is open";
+        if (it == edges.end())
+            return ::testing::AssertionFailure() << "edge " << e.first << "-" << e.second << " is open";
     }
     return ::testing::AssertionSuccess();
 }
@@ -31,7 +33,7 @@ struct ShapeCase {
     SimMesh mesh;
     size_t triangles;
     float analyticVolume;
-    float tolerance;  // relative; polygons inscribed in curved shapes lose volume
+    float tolerance;   // relative; polygons inscribed in curved shapes lose volume
     glm::vec3 extent;  // expected bounds size
 };
 
@@ -40,7 +42,11 @@ TEST(SimMeshTest, PrimitiveShapesAreClosedOutwardAndCloseToTheirVolume) {
     const ShapeCase cases[] = {
         {"box", MeshShapes::Box({2, 1, 0.5f}), 12, 1.0f, 1e-5f, {2, 1, 0.5f}},
         {"sphere", MeshShapes::Sphere(r), 64, 4.0f / 3.0f * Pi * r * r * r, 0.25f, {2 * r, 2 * r, 2 * r}},
-        {"capsule along X", MeshShapes::Capsule(r, 3.0f, 0), 64, Pi * r * r * 2.0f + 4.0f / 3.0f * Pi * r * r * r, 0.15f,
+        {"capsule along X",
+         MeshShapes::Capsule(r, 3.0f, 0),
+         64,
+         Pi * r * r * 2.0f + 4.0f / 3.0f * Pi * r * r * r,
+         0.15f,
          {3, 2 * r, 2 * r}},
         {"cylinder along Z", MeshShapes::Cylinder(r, 2.0f, 2), 64, Pi * r * r * 2.0f, 0.03f, {2 * r, 2 * r, 2}},
     };

@@ -40,7 +40,8 @@ TEST_F(WaterContentTest, AFloatingPieceLoadsWithItsWaterSettings) {
     Steps(200);
     EXPECT_NEAR(barrel->GetComponent<Rigidbody>()->worldCenterOfMass().y, 0.0f, 0.02f);
 
-    EXPECT_THROW(Build(R"({"components": [{"type": "WaterObject", "fields": {"fluidDensity": "dense"}}]})"), ContentError);
+    EXPECT_THROW(Build(R"({"components": [{"type": "WaterObject", "fields": {"fluidDensity": "dense"}}]})"),
+                 ContentError);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ struct Posed {
     WaterBodyState body;
 
     Posed(SimMesh m, float angleZDegrees, glm::vec3 centre) : mesh(std::move(m)) {
-        const glm::mat4 pose = glm::rotate(glm::translate(glm::mat4(1.0f), centre), glm::radians(angleZDegrees),
-                                           glm::vec3(0, 0, 1));
+        const glm::mat4 pose =
+            glm::rotate(glm::translate(glm::mat4(1.0f), centre), glm::radians(angleZDegrees), glm::vec3(0, 0, 1));
         for (const auto& v : mesh.vertices) {
             world.push_back(glm::vec3(pose * glm::vec4(v, 1.0f)));
             depth.push_back(-world.back().y);
@@ -65,7 +65,8 @@ TEST(WaterForceModelTest, HydrostaticsMatchArchimedesAndActThroughTheCentreOfBuo
     struct Case {
         float angle, centreY;
     };
-    const Case cases[] = {{0, 0.1f}, {0, -0.2f}, {20, 0.0f}, {35, 0.15f}, {45, -0.1f}, {70, 0.3f}, {30, -2.0f}, {10, 2.0f}};
+    const Case cases[] = {{0, 0.1f},   {0, -0.2f}, {20, 0.0f},  {35, 0.15f},
+                          {45, -0.1f}, {70, 0.3f}, {30, -2.0f}, {10, 2.0f}};
     WaterForceSettings s;
     s.fluidDensity = 100.0f;
     for (const auto& c : cases) {
@@ -73,7 +74,8 @@ TEST(WaterForceModelTest, HydrostaticsMatchArchimedesAndActThroughTheCentreOfBuo
         Posed p(MeshShapes::Box({1.0f, 0.5f, 2.0f}), c.angle, {0.3f, c.centreY, 0.0f});
         const float a = glm::radians(c.angle);
         std::vector<glm::vec2> section;
-        for (glm::vec2 corner : {glm::vec2(-0.5f, -0.25f), glm::vec2(0.5f, -0.25f), glm::vec2(0.5f, 0.25f), glm::vec2(-0.5f, 0.25f)})
+        for (glm::vec2 corner :
+             {glm::vec2(-0.5f, -0.25f), glm::vec2(0.5f, -0.25f), glm::vec2(0.5f, 0.25f), glm::vec2(-0.5f, 0.25f)})
             section.push_back({0.3f + corner.x * std::cos(a) - corner.y * std::sin(a),
                                c.centreY + corner.x * std::sin(a) + corner.y * std::cos(a)});
         const Polygon2 wet = SubmergedSection(section);
@@ -105,8 +107,11 @@ TEST(WaterForceModelTest, DynamicForcesResistMotionOnTheRightFaces) {
     struct Motion {
         glm::vec3 v, w;
     };
-    const Motion motions[] = {{{0, -1, 0}, {0, 0, 0}}, {{2, 0, 0}, {0, 0, 0}}, {{0.5f, 0.5f, -1}, {0, 0, 0}},
-                              {{0, 0, 0}, {0, 0, 3}}, {{1, -1, 0}, {1, 2, 0}}};
+    const Motion motions[] = {{{0, -1, 0}, {0, 0, 0}},
+                              {{2, 0, 0}, {0, 0, 0}},
+                              {{0.5f, 0.5f, -1}, {0, 0, 0}},
+                              {{0, 0, 0}, {0, 0, 3}},
+                              {{1, -1, 0}, {1, 2, 0}}};
     for (const auto& t : terms)
         for (const auto& m : motions) {
             SCOPED_TRACE(::testing::Message() << t.name << " v " << m.v.x << "," << m.v.y << "," << m.v.z);

@@ -22,10 +22,10 @@ TEST_F(WaterObjectTest, TouchesWaterWhenAnyPartOfTheMeshIsAtOrBelowTheSurface) {
         bool touching;
     };
     const Case cases[] = {
-        {{0, corner + 0.01f, 0}, false},   // just clear of the water
-        {{0, corner - 0.001f, 0}, true},   // one corner dipped
-        {{0, -3.0f, 0}, true},             // deep under
-        {{30.0f, -0.2f, 0}, false},        // beside the pool: no water there
+        {{0, corner + 0.01f, 0}, false},  // just clear of the water
+        {{0, corner - 0.001f, 0}, true},  // one corner dipped
+        {{0, -3.0f, 0}, true},            // deep under
+        {{30.0f, -0.2f, 0}, false},       // beside the pool: no water there
     };
     for (const auto& c : cases) {
         go->transform()->SetPosition(c.at);
@@ -76,13 +76,17 @@ TEST_F(WaterObjectTest, TheWaterIsATriggerOnTheWaveLayerThatOverlapQueriesFind) 
     ASSERT_NE(water->trigger(), nullptr);
     EXPECT_TRUE(water->trigger()->isTrigger);
     auto& world = scene.System<PhysicsWorld>();
-    const auto hits = world.OverlapSphere({0.0f, -0.1f, 0.0f}, 0.3f, LayerMask::FromLayer(wave), QueryTriggerInteraction::Collide);
+    const auto hits =
+        world.OverlapSphere({0.0f, -0.1f, 0.0f}, 0.3f, LayerMask::FromLayer(wave), QueryTriggerInteraction::Collide);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0]->gameObject(), water->gameObject());
-    EXPECT_TRUE(world.OverlapSphere({0.0f, 0.5f, 0.0f}, 0.3f, LayerMask::FromLayer(wave), QueryTriggerInteraction::Collide).empty());
+    EXPECT_TRUE(
+        world.OverlapSphere({0.0f, 0.5f, 0.0f}, 0.3f, LayerMask::FromLayer(wave), QueryTriggerInteraction::Collide)
+            .empty());
 
     // A ball dropped into it floats rather than resting on the trigger or falling through.
-    Rigidbody* ball = MakeBody("Ball", {0.0f, 1.0f, 0.0f}, 0.5f, [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.25f; });
+    Rigidbody* ball = MakeBody("Ball", {0.0f, 1.0f, 0.0f}, 0.5f,
+                               [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.25f; });
     Steps(200);
     EXPECT_NEAR(ball->worldCenterOfMass().y, 0.0f, 0.01f);
 }
@@ -142,7 +146,8 @@ TEST_F(WaterObjectTest, WavesMoveTheSurfaceAndBodiesRideThem) {
         EXPECT_NEAR(slope.y, (water->HeightAt(x, 0.5f + e) - water->HeightAt(x, 0.5f - e)) / (2 * e), 2e-3f);
     }
     // A small ball rises and falls with the water under it.
-    Rigidbody* ball = MakeBody("Ball", {0.0f, 0.0f, 0.0f}, 0.5f, [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.1f; });
+    Rigidbody* ball = MakeBody("Ball", {0.0f, 0.0f, 0.0f}, 0.5f,
+                               [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.1f; });
     float lowest = 1.0f, highest = -1.0f;
     for (int i = 0; i < 300; ++i) {
         Steps(1);

@@ -59,10 +59,17 @@ TEST(InstructionUIChangeLabelTest, WritesTheLabelElseThePlainTextElseNothing) {
         auto* actions = scene.CreateGameObject("Actions")->AddComponent<Actions>();
         auto& step = actions->Add<InstructionUIChangeLabel>();
         switch (c.pick) {
-            case Pick::Fixed: step.m_Text = PropertyGetGameObject::Fixed(go); break;
-            case Pick::FixedNoneChosen: break;  // the default
-            case Pick::Target: step.m_Text = PropertyGetGameObject::Target(); break;
-            case Pick::None: step.m_Text = PropertyGetGameObject::None(); break;
+            case Pick::Fixed:
+                step.m_Text = PropertyGetGameObject::Fixed(go);
+                break;
+            case Pick::FixedNoneChosen:
+                break;  // the default
+            case Pick::Target:
+                step.m_Text = PropertyGetGameObject::Target();
+                break;
+            case Pick::None:
+                step.m_Text = PropertyGetGameObject::None();
+                break;
         }
         step.m_Value = PropertyGetString::Constant(c.value);
 
@@ -98,11 +105,13 @@ TEST(InstructionUIChangeLabelTest, ReadFromContentWithItsFields) {
     ASSERT_NE(entry, nullptr);
     Scene scene;
     ReadContext ctx("Assets/Test/Label.prefab", ".", nullptr);
-    GameObject* root = PrefabBuilder(scene, ctx).Build(nlohmann::json::parse(R"({
+    GameObject* root = PrefabBuilder(scene, ctx)
+                           .Build(nlohmann::json::parse(R"({
       "children": [{"id": "label", "name": "CameraText", "components": [{"type": "TextLabel"}]}],
       "components": [{"type": "Actions", "fields": {"instructions": [
         {"type": "InstructionUIChangeLabel", "fields": {"m_Text": {"ref": "label"}, "m_Value": "3D"}}]}}]
-    })"), nullptr, "Root");
+    })"),
+                                  nullptr, "Root");
     auto* actions = root->GetComponent<Actions>();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->instructions.at(0)->Title(), "Text CameraText = \"3D\"");

@@ -77,7 +77,8 @@ TEST_F(LevelSectionPopupTest, PassedLevelsShowTheirSavedStarsAndTheNextOneIsHigh
     for (int level = 0; level < 6; ++level) Account().PassLevel(level, saved[level]);
     auto items = OpenItems();
     ASSERT_EQ(items.size(), 35u);
-    for (int level = 0; level < 6; ++level) ExpectItem(items[level], std::to_string(level + 1), saved[level], false, false);
+    for (int level = 0; level < 6; ++level)
+        ExpectItem(items[level], std::to_string(level + 1), saved[level], false, false);
     ExpectItem(items[6], "7", 0, true, false);
     for (int i = 7; i < 35; ++i) ExpectItem(items[i], "", 0, false, true);
 }

@@ -33,11 +33,16 @@ TEST(WinPopupTimeFormat, WholeSecondsAndTruncatedHundredths) {
         float seconds;
         const char* text;
     } cases[] = {
-        {0.0f, "0:00"},   {3.5f, "3:50"},   {65.5f, "65:50"},   // no minutes field
-        {9.999f, "9:99"}, {0.05f, "0:05"},  {10.0f, "10:00"},  // never rounds up to the next second
+        {0.0f, "0:00"},
+        {3.5f, "3:50"},
+        {65.5f, "65:50"},  // no minutes field
+        {9.999f, "9:99"},
+        {0.05f, "0:05"},
+        {10.0f, "10:00"},  // never rounds up to the next second
         {123.25f, "123:25"},
         // Values no attempt produces still give a text.
-        {std::numeric_limits<float>::quiet_NaN(), "0:00"}, {1e10f, "2147483647:00"},
+        {std::numeric_limits<float>::quiet_NaN(), "0:00"},
+        {1e10f, "2147483647:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(WinPopup::ConvertSecondsToTimeFormat(c.seconds), c.text) << c.seconds;
 }
@@ -118,10 +123,10 @@ TEST_F(ResultPopupsTest, EachButtonSendsOneSignalThenClosesItsPopup) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.popup << " " << c.button);
         sent.clear();
-        Ondrel::Widgets::Popup::Popup* p = std::string(c.popup) == "WinPopup"
-                                               ? static_cast<Ondrel::Widgets::Popup::Popup*>(
-                                                     Open<WinPopup>(c.popup, WinResult::Make(1.0f, 3, 2)))
-                                               : Open<FailPopup>(c.popup);
+        Ondrel::Widgets::Popup::Popup* p =
+            std::string(c.popup) == "WinPopup"
+                ? static_cast<Ondrel::Widgets::Popup::Popup*>(Open<WinPopup>(c.popup, WinResult::Make(1.0f, 3, 2)))
+                : Open<FailPopup>(c.popup);
         ASSERT_TRUE(p);
         Frames(3);  // faded in
         GameObject* button = Find(p->gameObject(), c.button);
