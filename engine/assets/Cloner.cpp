@@ -36,10 +36,10 @@ void CopyObject(const GameObject& original, Scene& scene, Transform* parent, std
     map.Add(from, to);
     for (const auto& c : original.components()) {
         if (c.get() == from || c->IsDestroyPending()) continue;
-        const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*c)));
+        const TypeInfo* type = TypeRegistry::Find(TypeRegistry::TypeOf(*c));
         if (!type || !type->create)
             throw ContentError("", PathOf(original),
-                               "cannot copy a component of type " + TypeRegistry::NameOf(std::type_index(typeid(*c))) +
+                               "cannot copy a component of type " + TypeRegistry::NameOf(TypeRegistry::TypeOf(*c)) +
                                    ": it is not registered");
         Component* made = copy->AddComponent(type->create());
         made->SetEnabled(c->enabled());

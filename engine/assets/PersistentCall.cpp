@@ -161,14 +161,14 @@ void PersistentCall::Invoke(const CallArgument& reported) const {
     }
     Component* component = nullptr;
     for (auto& c : go->components())
-        if (c->IsAlive() && !c->IsDestroyPending() && std::type_index(typeid(*c)) == r.type->type) {
+        if (c->IsAlive() && !c->IsDestroyPending() && TypeRegistry::TypeOf(*c) == r.type->type) {
             component = c.get();
             break;
         }
     if (!component) {
         // A derived type registered under its own name still answers to its base's name.
         for (auto& c : go->components()) {
-            const TypeInfo* t = TypeRegistry::Find(std::type_index(typeid(*c)));
+            const TypeInfo* t = TypeRegistry::Find(TypeRegistry::TypeOf(*c));
             for (; t; t = t->base ? TypeRegistry::Find(*t->base) : nullptr)
                 if (t == r.type) break;
             if (t) {

@@ -186,7 +186,7 @@ void PrefabBuilder::ReadRectTransform(const json& value, GameObject* go) {
     if (!type || !type->create) _ctx.Fail("no RectTransform type is registered (the UI module registers it)");
     Component* rect = nullptr;
     for (const auto& c : go->components())
-        if (std::type_index(typeid(*c)) == type->type) rect = c.get();
+        if (TypeRegistry::TypeOf(*c) == type->type) rect = c.get();
     if (!rect) rect = go->AddComponent(type->create());
     FieldIO::ReadFields(*type, value, rect, _ctx);
 }
@@ -247,7 +247,7 @@ void PrefabBuilder::EditComponents(const json& byType, GameObject* go) {
         Component* target = nullptr;
         size_t seen = 0;
         for (const auto& c : go->components())
-            if (std::type_index(typeid(*c)) == type->type && seen++ == index) target = c.get();
+            if (TypeRegistry::TypeOf(*c) == type->type && seen++ == index) target = c.get();
         if (!target) _ctx.Fail("object '" + go->name() + "' has no " + it.key() + " component to override");
         // Fields are read once per file: a second read would leave references pending on replaced values.
         if (!_edited.insert(target).second)

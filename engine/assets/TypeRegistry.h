@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 
 #include "engine/assets/FieldType.h"
 #include "engine/assets/TypeInfo.h"
@@ -25,6 +26,13 @@ public:
 
     // The content name of a registered type, else a readable C++ name.
     static std::string NameOf(std::type_index type);
+
+    // The most derived type of a component, for looking it up above. Taking a reference keeps
+    // the dereference of an owning pointer out of typeid's operand.
+    template <class C>
+    static std::type_index TypeOf(const C& component) {
+        return std::type_index(typeid(component));
+    }
 };
 
 }  // namespace Engine
