@@ -11,6 +11,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/ContentReader.h"
+#include "engine/assets/ContentText.h"
 #include "engine/assets/FieldIO.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeInfo.h"
@@ -264,7 +265,7 @@ void PrefabEditor::Save() {
     const std::filesystem::path file = AssetKeys::ResolveExisting(_key, AssetKeys::ContentRoot());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw ContentError(_key, "", "cannot write the file");
-    out << doc.dump(1) << "\n";
+    out << ContentText(doc);
     if (!out) throw ContentError(_key, "", "cannot write the file");
 }
 

@@ -39,7 +39,7 @@ public:
 
     // The file's JSON with the changes written in.
     nlohmann::ordered_json Edited();
-    // Writes Edited() over the file, indented by one space like the content files.
+    // Writes Edited() over the file in the form of ContentText.
     void Save();
 
 private:

@@ -8,6 +8,7 @@
 
 #include "AssetsFixture.h"
 #include "engine/assets/ContentError.h"
+#include "engine/assets/ContentText.h"
 #include "engine/assets/FieldIO.h"
 #include "engine/assets/PrefabEditor.h"
 #include "engine/assets/ReadContext.h"
@@ -102,6 +103,32 @@ TEST_F(AssetsFixture, WhatCannotBeWrittenFailsAtItsField) {
     }
 }
 
+TEST(ContentText, WritesVectorsOnOneLineAndTheShortestFloats) {
+    using ojson = nlohmann::ordered_json;
+    const struct {
+        const char* json;
+        const char* text;
+    } cases[] = {
+        // Fractional numbers as the shortest decimal of the float they are read as.
+        {R"([3.4000000000000004, 0.30000001192092896, 2.4999999999999996])", "[3.4, 0.3, 2.5]"},
+        // Whole floats and -0 as integers; integers, texts and flags as written.
+        {R"([8.0, -0.0, 16777217, "a\"b", true, null])", R"([8, 0, 16777217, "a\"b", true, null])"},
+        // One level of nesting fits on a line; keys keep their order.
+        {R"({"position": [1, 2, 3], "scale": []})", R"({"position": [1, 2, 3], "scale": []})"},
+        // Deeper ones open up, two spaces a level.
+        {R"({"c": [{"type": "X", "fields": {"size": [1, 2]}}]})",
+         "{\n  \"c\": [\n    {\n      \"type\": \"X\",\n      \"fields\": {\"size\": [1, 2]}\n    }\n  ]\n}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ContentText(ojson::parse(c.json)), std::string(c.text) + "\n") << c.json;
+
+    // A vector that would pass 100 columns opens up too.
+    ojson wide = ojson::array();
+    for (int i = 0; i < 30; ++i) wide.push_back(1.25 + i);
+    const std::string text = ContentText({{"weights", wide}});
+    EXPECT_EQ(text.rfind("{\n  \"weights\": [\n    1.25,\n", 0), 0u) << text;
+    EXPECT_EQ(ojson::parse(text)["weights"], wide);
+}
+
 // Level.prefab copied where it may be written: two nested boards, one with overrides, and a goal.
 class PrefabEditorTest : public AssetsFixture {
 protected:
@@ -148,7 +175,7 @@ TEST_F(PrefabEditorTest, ChangesAreWrittenWhereTheFileSaysThemAndLoadBack) {
         editor.Save();
     }
     const std::string text = Text();
-    EXPECT_NE(text.find("\n \"name\": \"Level\""), std::string::npos) << "indented by one space, keys in their order";
+    EXPECT_EQ(text, ContentText(nlohmann::ordered_json::parse(text))) << "written in the content form";
 
     const AssetLoad<GameObject> load = Assets::Load(Key);
     GameObject* level = load.asset;
@@ -187,7 +214,7 @@ TEST_F(PrefabEditorTest, RemovingTakesOutTheFilesOwnEntriesAndRefusesWhatAPrefab
         Object::DestroyImmediate(editor.root()->GetComponent<Probe>());
         editor.Save();
     }
-    EXPECT_EQ(Text().find("\"Probe\",\n    \"fields\": {\n     \"hp\": 9"), std::string::npos);
+    EXPECT_EQ(Text().find("\"hp\": 9"), std::string::npos);
     {
         const AssetLoad<GameObject> load = Assets::Load(Key);
         EXPECT_EQ(load.asset->GetComponent<Probe>(), nullptr);
