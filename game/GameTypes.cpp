@@ -13,6 +13,7 @@
 #include "game/Guide.h"
 #include "game/Interactable.h"
 #include "game/LevelPlayTypes.h"
+#include "game/WaterPool.h"
 
 namespace Ondrel::Game {
 
@@ -66,6 +67,7 @@ void GameTypes::Register() {
         .Method("OnClickView", &Game::OnClickView);
     LevelPlayTypes::Register();
     Bomb::Register();
+    WaterPool::Register();
 }
 
 }  // namespace Ondrel::Game

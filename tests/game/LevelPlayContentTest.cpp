@@ -4,13 +4,17 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/WaterRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/vehicle/WheelController.h"
+#include "engine/water/WaterSurface.h"
 #include "game/Car.h"
 #include "game/FloatObjectIcon.h"
+#include "game/WaterPool.h"
 #include "tests/game/LevelPlayFixture.h"
 
 using namespace Engine;
@@ -50,6 +54,22 @@ TEST_F(LevelPlayContentTest, TheCarLoadsWithFourWheelsAndTheirSmokeAndDrivesAlon
     EXPECT_GT(car->transform()->position().x, -2.0f);
     EXPECT_NEAR(car->transform()->position().z, 0.0f, 0.05f);
     EXPECT_GT(car->transform()->up().y, 0.95f);
+}
+
+TEST_F(LevelPlayContentTest, AWaterPoolIsAsWideAsItsWidthInWaterFloorAndBed) {
+    AssetLoad<GameObject> load = Assets::Load("Assets/Ondrel/Prefabs/Environment/Water.prefab");
+    ASSERT_TRUE(load) << load.error;
+    load.asset->GetComponent<WaterPool>()->width = 5.0f;
+    GameObject* pool = Instantiate(load.asset, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    EXPECT_FLOAT_EQ(pool->GetComponentInChildren<WaterSurface>()->size.x, 5.0f);
+    EXPECT_FLOAT_EQ(pool->GetComponentInChildren<WaterRenderer>()->size.x, 5.0f);
+    EXPECT_FLOAT_EQ(pool->transform()->Find("Bed")->localScale().x, 5.2f);
+    // The floor's collider is built at that width: a ray down just inside its end hits it, one
+    // just outside falls past.
+    const LayerMask fail(1u << Layer("Fail"));
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({2.45f, -2.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 5.0f, fail));
+    EXPECT_FALSE(Physics::Raycast({2.55f, -2.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 5.0f, fail));
 }
 
 TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFloats) {
