@@ -37,8 +37,7 @@ struct ResetScene {
         std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-bench-game-XXXXXX").string();
         if (mkdtemp(pattern.data())) dataDir = pattern;
         SaveStore::SetDataDirectory(dataDir);
-        if (const char* source = std::getenv("ONDREL_SOURCE_DIR"))
-            AssetKeys::SetContentRoot(std::filesystem::path(source) / "tests/game/fixtures");
+        AssetKeys::SetContentRoot(std::filesystem::path(ONDREL_BENCH_CONTENT_ROOT) / "tests/game/fixtures");
         UiTypes::Register();
         PhysicsTypes::Register();
         VehicleTypes::Register();

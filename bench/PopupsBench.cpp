@@ -35,7 +35,7 @@ struct LevelSelection {
         std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-bench-popups-XXXXXX").string();
         if (mkdtemp(pattern.data())) dataDir = pattern;
         SaveStore::SetDataDirectory(dataDir);
-        if (const char* source = std::getenv("ONDREL_SOURCE_DIR")) AssetKeys::SetContentRoot(source);
+        AssetKeys::SetContentRoot(ONDREL_BENCH_CONTENT_ROOT);
         UiTypes::Register();
         Ondrel::Widgets::WidgetTypes::Register();
         Ondrel::Game::UI::Popups::PopupTypes::Register();
@@ -63,7 +63,7 @@ struct LevelSelection {
 void BM_LevelSelection_Open(benchmark::State& state) {
     LevelSelection s;
     if (!s.load) {
-        state.SkipWithError("the level selection content did not load (ONDREL_SOURCE_DIR?)");
+        state.SkipWithError("the level selection content did not load");
         return;
     }
     UiDrawList list;

@@ -320,6 +320,7 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
                           p.y, piece->transform()->eulerAngles().z);
             }
     game->OnClickCar(true);
+    if (atDriveStart && atDriveStart(scene)) return finish({});
     const int limit = static_cast<int>(solution.timeoutSeconds / Frame + 0.5);
     for (int f = 0; f < limit && !end; ++f) {
         player.Frames(1);

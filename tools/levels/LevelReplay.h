@@ -1,11 +1,16 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "tools/levels/Solution.h"
+
+namespace Engine {
+class Scene;
+}
 
 namespace Ondrel::Tools {
 
@@ -40,6 +45,10 @@ public:
     // the placing view once every piece is down, with every tip shown, just before the car goes.
     ReplayResult Run(const Solution& solution, const std::vector<glm::vec2>& offsets = {},
                      const std::string& screenshot = {}, const std::string& placed = {}) const;
+
+    // Called once with the game's scene as the car starts (benchmarks measure the drive there);
+    // returning true ends the replay at that point, with no result beyond it.
+    std::function<bool(Engine::Scene&)> atDriveStart;
 
 private:
     std::filesystem::path _contentRoot;
