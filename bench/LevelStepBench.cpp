@@ -264,8 +264,8 @@ private:
         state.up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
         state.mass = 1.0f / body.getInvMass();
         f.settings.gravity = -_world.getGravity().y();
-        const WaterForceResult r = WaterForceModel::Compute(f.settings, state, mesh.vertices, f.depth, mesh.indices, f.areas,
-                                                            dt, f.normals, f.spreads);
+        const WaterForceResult r = WaterForceModel::Compute(f.settings, state, mesh.vertices, f.depth, mesh.indices,
+                                                            f.areas, dt, f.normals, f.spreads);
         if (!r.touching) return;
         const glm::vec3 j = rotation * r.force * dt;
         const glm::vec3 l = rotation * r.torque * (dt * f.torqueCoefficient);

@@ -750,7 +750,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
         }
     }
     hit.point = ray.origin + dir * hit.distance;
-    hit.rigidbody = cb.hitCollider->attachedRigidbody();
+    hit.rigidbody = hit.collider->attachedRigidbody();
     return true;
 }
 
@@ -771,7 +771,7 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
     hit.point = ToGlm(cb.m_hitPointWorld);
     hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
     hit.collider = cb.hitCollider;
-    hit.rigidbody = cb.hitCollider->attachedRigidbody();
+    hit.rigidbody = hit.collider->attachedRigidbody();
     return true;
 }
 

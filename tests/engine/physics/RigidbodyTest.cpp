@@ -76,6 +76,32 @@ TEST(RigidbodyTest, ForceModesChangeVelocityOnceByTheirRule) {
     }
 }
 
+TEST(RigidbodyTest, DragKeepsOneOverOnePlusDragTimesStepOfTheSpeedEachStep) {
+    const float dt = 0.02f;
+    auto kept = [&](float drag, int steps) { return std::pow(1.0 / (1.0 + drag * dt), steps); };
+    for (const bool angular : {false, true})
+        for (const float drag : {0.0f, 0.5f, 2.0f, 10.0f}) {
+            SCOPED_TRACE(testing::Message() << (angular ? "angular drag " : "drag ") << drag);
+            PhysicsTestScene t;
+            Rigidbody* rb = t.DynamicBox({0, 0, 0});
+            rb->useGravity = false;
+            rb->maxAngularVelocity = 100.0f;
+            rb->drag = angular ? 0.0f : drag;
+            rb->angularDrag = angular ? drag : 0.0f;
+            auto speed = [&] { return angular ? rb->angularVelocity().y : rb->velocity().x; };
+            if (angular)
+                rb->SetAngularVelocity({0, 3, 0});
+            else
+                rb->SetVelocity({3, 0, 0});
+            t.Step(10);
+            EXPECT_NEAR(speed(), 3.0 * kept(drag, 10), 1e-4);
+            // A new value holds from the next step on.
+            (angular ? rb->angularDrag : rb->drag) = 0.5f * drag + 1.0f;
+            t.Step(5);
+            EXPECT_NEAR(speed(), 3.0 * kept(drag, 10) * kept(0.5f * drag + 1.0f, 5), 1e-4);
+        }
+}
+
 TEST(RigidbodyTest, PreStepHookForcesGoInEveryStepAsImpulses) {
     PhysicsTestScene t;
     Rigidbody* rb = t.DynamicSphere({0, 0, 0}, 0.5f, 4.0f);
