@@ -10,8 +10,16 @@ namespace Engine {
 // counter-clockwise seen from outside, so (b - a) x (c - a) points out of the body.
 class SimMesh {
 public:
+    // Whether the mesh is a coarse copy of a round shape. Water pressure on a body of revolution
+    // passes through its axis (on a ball, through its centre), but the flat facets of a copy would
+    // give it a preferred attitude to roll into.
+    enum class Round { No, AboutAxis, AboutPoint };
+
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;  // three per triangle
+    Round round = Round::No;
+    glm::vec3 roundCentre{0.0f};
+    glm::vec3 roundAxis{0.0f, 1.0f, 0.0f};  // unit length; for AboutAxis
 
     size_t TriangleCount() const { return indices.size() / 3; }
     bool Empty() const { return indices.empty(); }

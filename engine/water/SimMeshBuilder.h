@@ -24,10 +24,15 @@ struct SimMeshOptions {
 };
 
 // Builds a body's simulation mesh from its collider shapes: primitives as low-poly meshes,
-// then optionally one convex hull around them all and a reduction to the target count.
+// then optionally one convex hull around them all and a reduction to the target count. A body
+// of one sphere, one capsule or one convex lathe (rings of points of equal radius about one of
+// its axes, as a turned cylinder has) is marked round.
 class SimMeshBuilder {
 public:
     static SimMesh Build(const std::vector<SimMeshSource>& sources, const SimMeshOptions& options);
+    // The axis (0 = X, 1 = Y, 2 = Z) about which the points form rings of at least eight points
+    // of one radius each, and the centre of that axis; -1 when there is none.
+    static int LatheAxis(const std::vector<glm::vec3>& points, glm::vec3& centre);
 };
 
 }  // namespace Engine

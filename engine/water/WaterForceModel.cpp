@@ -23,9 +23,10 @@ struct Accumulator {
 
     const glm::vec3 velocity, angularVelocity, up;
     const float rho, rhoG, linear, quadratic, suction, skin;
-    // torque: of the pressure; dragTorque: of drag, suction and skin friction, kept apart so that
-    // the motion-driven terms can be limited on their own.
-    glm::vec3 force{0.0f}, torque{0.0f}, dragTorque{0.0f}, buoyancy{0.0f};
+    // torque: of the pressure; dragTorque: of drag and suction; skinTorque: of skin friction. The
+    // motion-driven terms are kept apart so that they can be limited on their own, and the skin
+    // friction because it alone acts along the surface.
+    glm::vec3 force{0.0f}, torque{0.0f}, dragTorque{0.0f}, skinTorque{0.0f}, buoyancy{0.0f};
     float volume = 0.0f;
     glm::vec3 areaCentroid{0.0f};  // area-weighted, of the current triangle's submerged part
     float area = 0.0f;
@@ -89,7 +90,7 @@ struct Accumulator {
             const glm::vec3 vt = v - vn * n;
             const glm::vec3 f = vt * (-rho * a * skin * speed);
             force += f;
-            dragTorque += glm::cross(c, f);
+            skinTorque += glm::cross(c, f);
         }
     }
 };
@@ -194,6 +195,7 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
     // direction stops at zero.
     glm::vec3 dynamic = acc.force - acc.buoyancy + slam;
     glm::vec3 dynamicTorque = acc.dragTorque + slamTorque;
+    glm::vec3 skinTorque = acc.skinTorque;
     const float speed = glm::length(body.velocity);
     if (speed > 0.0f && dt > 0.0f) {
         const float against = -glm::dot(dynamic, body.velocity) / speed * dt;
@@ -201,10 +203,18 @@ WaterForceResult WaterForceModel::Compute(const WaterForceSettings& settings, co
             const float k = momentum / against;
             dynamic *= k;
             dynamicTorque *= k;
+            skinTorque *= k;
         }
     }
+    // Everything but the skin friction pushes along the surface's normal, and every normal of a
+    // body of revolution meets its axis: about the axis those forces have no lever.
+    glm::vec3 normalTorque = acc.torque + dynamicTorque;
+    if (body.round == SimMesh::Round::AboutPoint)
+        normalTorque = glm::vec3(0.0f);
+    else if (body.round == SimMesh::Round::AboutAxis)
+        normalTorque -= body.roundAxis * glm::dot(body.roundAxis, normalTorque);
     r.force = acc.buoyancy + dynamic;
-    r.torque = acc.torque + dynamicTorque;
+    r.torque = normalTorque + skinTorque;
     r.buoyancy = acc.buoyancy;
     r.submergedVolume = acc.volume;
     r.submergedArea = submergedArea;

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/water/SimMesh.h"
+
 namespace Engine {
 
 // Coefficients of the water forces on a body. All drag terms scale with the fluid density.
@@ -30,6 +32,11 @@ struct WaterBodyState {
     glm::vec3 angularVelocity{0.0f};
     glm::vec3 up{0.0f, 1.0f, 0.0f};  // away from the water, unit length
     float mass = 1.0f;
+    // A round body turned about its centre of mass: water pushing on its surface gives it no torque
+    // along `roundAxis` (AboutAxis) or none at all (AboutPoint), whatever the facets of its mesh
+    // say; only skin friction turns it.
+    SimMesh::Round round = SimMesh::Round::No;
+    glm::vec3 roundAxis{0.0f, 1.0f, 0.0f};
 };
 
 struct WaterForceResult {

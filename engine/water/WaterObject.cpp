@@ -186,6 +186,16 @@ void WaterObject::Step(float dt, float gravity) {
     state.angularVelocity = toLocal * glm::vec3(w.x(), w.y(), w.z());
     state.up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
     state.mass = 1.0f / body->getInvMass();
+    // Round only about a centre of mass on its axis: a weight off the axis turns it for real.
+    if (_mesh.round != SimMesh::Round::No) {
+        glm::vec3 off = comLocal - _mesh.roundCentre;
+        if (_mesh.round == SimMesh::Round::AboutAxis) off -= _mesh.roundAxis * glm::dot(_mesh.roundAxis, off);
+        const float size = glm::length(_mesh.BoundsMax() - _mesh.BoundsMin());
+        if (glm::length(off) <= 1e-4f * size) {
+            state.round = _mesh.round;
+            state.roundAxis = _mesh.roundAxis;
+        }
+    }
     _last = WaterForceModel::Compute(Settings(gravity), state, _mesh.vertices, _depth, _mesh.indices, _areas, dt,
                                      _normals, _spreads);
     _last.force = rotation * _last.force;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/water/MeshShapes.h"
@@ -141,6 +142,61 @@ TEST_F(FloatingRestTest, ABodyAtRestSleepsAtItsDraftAndWakesWhenPushed) {
     EXPECT_LT(rb->worldCenterOfMass().y, -0.01f);
     Steps(150);
     EXPECT_NEAR(rb->worldCenterOfMass().y, 0.0f, 0.0025f);  // the water carried it back up
+}
+
+}  // namespace
+
+namespace {
+
+class FloatingAttitudeTest : public WaterFixture {};
+
+void Drum(GameObject* go) {
+    // The barrel piece: a capsule lying along Z.
+    auto* c = go->AddComponent<CapsuleCollider>();
+    c->radius = 0.35f;
+    c->height = 1.0f;
+    c->direction = 2;
+}
+
+// Round bodies have no attitude they prefer on still water, though their simulation meshes are
+// faceted (and the cylinder's is reduced from a finer hull): left at rest, they keep the one
+// they have instead of rolling over by themselves.
+TEST_F(FloatingAttitudeTest, RoundBodiesLeftOnStillWaterKeepTheirAttitude) {
+    struct Case {
+        const char* name;
+        float ratio;
+        float centre;  // rest height of the centre
+        void (*collider)(GameObject*);
+        glm::vec3 euler;  // degrees
+    };
+    const Case cases[] = {
+        {"cylinder 0.7", 0.7f, CylinderCentre(0.7f), Cylinder, {0, 0, 0}},
+        {"cylinder 0.5 turned", 0.5f, CylinderCentre(0.5f), Cylinder, {0, 0, 10}},
+        {"cylinder 0.3 turned", 0.3f, CylinderCentre(0.3f), Cylinder, {0, 0, 35}},
+        {"barrel 0.5 turned", 0.5f, 0.0f, Drum, {0, 0, 10}},
+        {"barrel 0.7 turned", 0.7f, -0.1f, Drum, {0, 0, 35}},
+        {"sphere 0.7", 0.7f, SphereCentre(0.7f), Ball, {0, 0, 0}},
+        {"sphere 0.5 tipped", 0.5f, SphereCentre(0.5f), Ball, {10, 0, 0}},
+        {"sphere 0.3 tipped", 0.3f, SphereCentre(0.3f), Ball, {0, 20, 35}},
+    };
+    std::vector<Rigidbody*> bodies;
+    std::vector<glm::quat> start;
+    float x = -21.0f;
+    for (const auto& c : cases) {
+        bodies.push_back(MakeBody(c.name, {x, c.centre, 0.0f}, c.ratio, c.collider));
+        bodies.back()->transform()->SetEulerAngles(c.euler);
+        start.push_back(bodies.back()->transform()->rotation());
+        x += 6.0f;
+    }
+    std::vector<float> worst(bodies.size(), 0.0f);
+    for (int i = 0; i < 3000; ++i) {  // 60 s
+        Steps(1);
+        for (size_t k = 0; k < bodies.size(); ++k) {
+            const glm::quat turn = bodies[k]->transform()->rotation() * glm::inverse(start[k]);
+            worst[k] = std::max(worst[k], glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(turn.w)))));
+        }
+    }
+    for (size_t k = 0; k < bodies.size(); ++k) EXPECT_LE(worst[k], 0.5f) << cases[k].name;
 }
 
 }  // namespace

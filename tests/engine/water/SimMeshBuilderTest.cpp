@@ -44,6 +44,17 @@ TEST(SimMeshBuilderTest, CombinesCollidersAsAskedAndKeepsWithinTheTarget) {
     const SimMesh simplified = SimMeshBuilder::Build({cylinder}, {true, true, 64});
     EXPECT_LE(simplified.TriangleCount(), 64u);
     EXPECT_NEAR(simplified.Volume(), 3.14159f * 0.25f, 0.1f);
+    // Its facets reduced unevenly, it is still known for round.
+    EXPECT_EQ(simplified.round, SimMesh::Round::AboutAxis);
+    EXPECT_NEAR(std::abs(simplified.roundAxis.z), 1.0f, 1e-5f);
+    EXPECT_EQ(lying.round, SimMesh::Round::AboutAxis);
+    EXPECT_NEAR(std::abs(lying.roundAxis.x), 1.0f, 1e-5f);
+    EXPECT_NEAR(lying.roundCentre.y, 1.0f, 1e-5f);
+    EXPECT_EQ(hull.round, SimMesh::Round::No);
+    SimMeshSource box = BoxAt({1, 1, 1}, {0, 0, 0});
+    box.kind = SimMeshSource::Kind::ConvexPoints;
+    box.points = MeshShapes::Box({1, 2, 3}).vertices;
+    EXPECT_EQ(SimMeshBuilder::Build({box}, {true, true, 64}).round, SimMesh::Round::No);
 
     EXPECT_TRUE(SimMeshBuilder::Build({}, {}).Empty());
 }
