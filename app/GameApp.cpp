@@ -17,6 +17,7 @@
 #include "engine/assets/ContentError.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/async/Executor.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -258,6 +259,11 @@ int RunGame(const Options& o) {
     AudioManager::Start();
     // The volume settings live in the framework's save slots and come back from slot 1 here.
     AudioVolumeSaving::Register();
+    // Worker jobs (content reads): a few threads behind a window; inline in a headless run, so
+    // a timed or scripted run loads in the same frames every time.
+    std::optional<ThreadPoolExecutor> pool;
+    std::optional<Executor::Installed> installed;
+    if (!o.headless) installed.emplace(pool.emplace());
     Scene scene;
     ApplyStartSettings();
     session.log = &log;

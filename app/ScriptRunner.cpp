@@ -1,6 +1,5 @@
 #include "app/ScriptRunner.h"
 
-#include <chrono>
 #include <fstream>
 #include <map>
 #include <set>
@@ -249,13 +248,9 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
     }
     if (k == "waitUntil") {
         const double timeout = a.value("timeout", 10.0);
+        // Game time: a headless run loads inline, so what it waits for comes in the same
+        // frames however fast the machine is.
         const double start = Time::unscaledTime;
-        // Loads finish in real time while a headless run makes frames as fast as it can: the
-        // wait runs out only when both the game's and the wall clock's time are up.
-        const auto wallStart = std::chrono::steady_clock::now();
-        auto wallSeconds = [&] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        };
         auto met = [&]() -> bool {
             if (a.contains("log")) return _log->Contains(a["log"].get<std::string>());
             if (a.contains("text")) {
@@ -269,8 +264,7 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
             return wantActive ? active : !active;
         };
         while (!met()) {
-            if (Time::unscaledTime - start > timeout && wallSeconds() > timeout)
-                co_return "timed out after " + std::to_string(timeout) + " s";
+            if (Time::unscaledTime - start > timeout) co_return "timed out after " + std::to_string(timeout) + " s";
             co_await Async::NextFrame();
         }
         co_return "";

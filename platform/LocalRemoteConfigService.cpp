@@ -37,8 +37,13 @@ LocalRemoteConfigService::LocalRemoteConfigService(std::string url, double timeo
 
 LocalRemoteConfigService::~LocalRemoteConfigService() {
     *_alive = false;
+    WaitForFetches();
+}
+
+void LocalRemoteConfigService::WaitForFetches() {
     for (auto& w : _workers)
         if (w.joinable()) w.join();
+    _workers.clear();
 }
 
 void LocalRemoteConfigService::SetDefaults(std::map<std::string, std::string> defaults,

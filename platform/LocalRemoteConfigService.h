@@ -24,6 +24,10 @@ public:
     void FetchAndActivate(RemoteContinuation onMainThread) override;
     RemoteValue GetValue(const std::string& key) const override;
 
+    // Blocks until every fetch started so far has ended and posted its continuation, which the
+    // next frame runs (tests; a frame loop never waits here).
+    void WaitForFetches();
+
     // Fetches and parses a document, on the calling thread. Throws std::runtime_error with the reason.
     static std::map<std::string, std::string> FetchDocument(const std::string& url, double timeoutSeconds);
 

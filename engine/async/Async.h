@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <type_traits>
 
 #include "engine/async/CancellationToken.h"
+#include "engine/async/Executor.h"
 #include "engine/async/Task.h"
 #include "engine/async/TaskScheduler.h"
 #include "engine/core/Time.h"
@@ -60,8 +60,8 @@ namespace detail {
 inline std::atomic<int> workersRunning{0};
 }  // namespace detail
 
-// Hands work to a worker thread and resumes the awaiting task on the main thread, at the update
-// stage after the work is done. The wait is held by the scheduler like any other, so a scene
+// Hands work to the installed executor (see Executor.h) and resumes the awaiting task on the
+// main thread, at the update stage after the work is done. The wait is held by the scheduler like any other, so a scene
 // that closes first ends the task cleanly; the worker only ever touches the shared result.
 template <typename T>
 class ThreadPoolWait {
@@ -78,7 +78,7 @@ public:
                                       {},
                                       nullptr});
         detail::workersRunning.fetch_add(1, std::memory_order_acq_rel);
-        std::thread([state = _state] {
+        Executor::Current().Submit([state = _state] {
             try {
                 if constexpr (std::is_void_v<T>)
                     state->work();
@@ -89,7 +89,7 @@ public:
             }
             state->done.store(true, std::memory_order_release);
             detail::workersRunning.fetch_sub(1, std::memory_order_acq_rel);
-        }).detach();
+        });
     }
     T await_resume() {
         if (_state->error) std::rethrow_exception(_state->error);
@@ -142,7 +142,8 @@ struct Async {
     static FrameWait<true> WaitWhile(std::function<bool()> predicate, CancellationToken token = {}) {
         return WaitUntil([p = std::move(predicate)] { return !p(); }, std::move(token));
     }
-    // Runs `work` on a worker thread; the task resumes on the main thread, at the update stage.
+    // Runs `work` on the installed executor; the task resumes on the main thread, at the update
+    // stage.
     template <typename F>
     static auto RunOnThreadPool(F&& work) {
         using R = std::invoke_result_t<F>;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "app/ScriptRunner.h"
 #include "engine/core/Scene.h"
@@ -10,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/Frames.h"
 
 using namespace Engine;
 using Ondrel::App::ScriptRunner;
@@ -32,18 +31,15 @@ protected:
         scene.System<InputSystem>().fingerUp.Add([this](Finger& f) { ups.push_back(f.screenPosition); });
     }
 
-    // Runs a script to its end; returns whether it passed. Waits time out on game and wall time
-    // both, so past the first frames each one also lets a millisecond go by.
+    // Runs a script to its end; returns whether it passed.
     bool Play(const std::string& text) {
         std::string error;
         auto runner = ScriptRunner::Parse(text, "test.json", error);
         EXPECT_TRUE(runner) << error;
         if (!runner) return false;
         Task<bool> t = runner->Run(scene, log, out, {});
-        for (int i = 0; i < 20000 && !t.IsCompleted(); ++i) {
-            scene.Tick(1.0f / 60.0f);
-            if (i > 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        TestSupport::TickUntil(
+            scene, [&] { return t.IsCompleted(); }, 20000);
         return t.IsCompleted() && t.Result();
     }
 

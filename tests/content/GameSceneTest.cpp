@@ -2,11 +2,9 @@
 
 #include <stdlib.h>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
@@ -259,10 +257,7 @@ TEST_F(GameSceneTest, TheStartScreenOpensItsPopupsOverTheScreens) {
     for (const char* button : {"StartUI/LevelButton", "StartUI/SettingButton"}) {
         SCOPED_TRACE(button);
         Get(button)->GetComponent<Button>()->Click();
-        for (int i = 0; i < 120 && PopupManager::OpenPopups().empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            scene.RunFrames(1);
-        }
+        for (int i = 0; i < 120 && PopupManager::OpenPopups().empty(); ++i) scene.RunFrames(1);
         auto open = PopupManager::OpenPopups();
         ASSERT_EQ(open.size(), 1u);
         EXPECT_EQ(open[0]->transform()->parent(), Get("PopupCanvas")->transform());

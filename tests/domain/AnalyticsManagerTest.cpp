@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "domain/AdManager.h"
 #include "domain/AnalyticsManager.h"
@@ -126,20 +124,27 @@ TEST_F(AnalyticsManagerTest, EventsGoToTheAnalyticsServiceAsTheyAre) {
 // continuations have run on the main thread, and an opportunity before that uses the built-ins.
 class AnalyticsOverHttpTest : public ServicesFixture {
 protected:
+    LocalRemoteConfigService& UseRemote(const std::string& url, double timeoutSeconds) {
+        auto service = std::make_unique<LocalRemoteConfigService>(url, timeoutSeconds);
+        http = service.get();
+        Services::SetRemoteConfig(std::move(service));
+        return *http;
+    }
+    // Frames, each after the fetches started so far have ended, until `done` holds.
     bool TickUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < 10 && !done(); ++i) {
+            http->WaitForFetches();
             scene.Tick(1.0f / 60.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
     }
+    LocalRemoteConfigService* http = nullptr;
 };
 
 TEST_F(AnalyticsOverHttpTest, RemoteValuesFromAServerReplaceTheBuiltInOnes) {
     TinyHttpServer server(R"({"interstitial": "{\"missAmount\":3,\"interstitialCoolTime\":90}",
                               "advertisement": {"gailv_android": 0.3}})");
-    Services::SetRemoteConfig(std::make_unique<LocalRemoteConfigService>(server.Url(), 2.0));
+    UseRemote(server.Url(), 2.0);
     AnalyticsManager& m = AnalyticsManager::Instance();
 
     // An opportunity before the fetch has finished still paces with 20 and 50.
@@ -161,7 +166,7 @@ TEST_F(AnalyticsOverHttpTest, UnreachableOrMissingUrlKeepsTheBuiltInValues) {
         SCOPED_TRACE(url);
         Engine::FrameworkSingletonBase::ResetAll();
         Engine::LogCapture log;
-        Services::SetRemoteConfig(std::make_unique<LocalRemoteConfigService>(url, 1.0));
+        UseRemote(url, 1.0);
         AnalyticsManager& m = AnalyticsManager::Instance();
         ASSERT_TRUE(TickUntil([&] { return log.Contains("fetch and activate failed"); }));
         EXPECT_EQ(m.InterstitialRemoteConfig(), (InterstitialConfig{20, 50}));

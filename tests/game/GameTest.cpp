@@ -348,12 +348,9 @@ TEST_F(GameTest, ThePreFetchLoadsOnlyContentThatIsAlreadyLocal) {
         GameObject* go = fresh.CreateGameObject("Game", nullptr, false);
         go->AddComponent<Game>()->currentLevel = level;
         go->SetActive(true);
-        // Local content arrives within moments; remote content is given as many frames and more.
-        const int frames = level == 0 ? 3000 : 100;
-        for (int i = 0; i < frames && !Assets::IsLoaded(Game::LevelKey(level)); ++i) {
-            fresh.Tick(0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // Local content arrives within a few frames; remote content is given many more.
+        TestSupport::TickUntil(
+            fresh, [&] { return Assets::IsLoaded(Game::LevelKey(level)); }, 100, 0.02f);
         EXPECT_EQ(Assets::IsLoaded(Game::LevelKey(level)), level == 0);
         fresh.Clear();
     }

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <typeindex>
 
 #include "domain/AccountManager.h"
@@ -46,6 +44,7 @@
 #include "platform/FakeRemoteConfigService.h"
 #include "platform/FakeStoreReview.h"
 #include "platform/Services.h"
+#include "tests/support/Frames.h"
 #include "widgets/WidgetTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
@@ -173,17 +172,13 @@ protected:
         return game;
     }
 
-    // Frames of 0.1 s; loads finish on a worker thread, so give them real time too.
+    // Frames of 0.1 s.
     void Frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) {
-            scene.Tick(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int i = 0; i < n; ++i) scene.Tick(dt);
     }
-    // Runs frames until `done` holds (a loaded machine gets a few seconds of real time).
+    // Runs frames until `done` holds, for a minute of game time at most.
     bool FramesUntil(const std::function<bool()>& done, float dt = 0.02f) {
-        for (int i = 0; i < 3000 && !done(); ++i) Frames(1, dt);
-        return done();
+        return TestSupport::TickUntil(scene, done, 3000, dt);
     }
     // Lets loads still in flight (pre-fetches, popups) finish, so that none outlives the test's
     // content and scene.
@@ -197,7 +192,8 @@ protected:
                 if (Engine::AssetCache::Instance().IsInFlight(key)) return true;
             return false;
         };
-        for (int i = 0; i < 3000 && busy(); ++i) Frames(1, 0.02f);
+        TestSupport::TickUntil(
+            scene, [&] { return !busy(); }, 3000, 0.02f);
     }
     // Starts the controller and waits for its car.
     Game* StartGame(const std::function<void(Game&)>& configure = {}) {

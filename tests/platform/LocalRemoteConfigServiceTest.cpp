@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,7 +14,7 @@ using namespace Ondrel::Platform;
 
 namespace {
 
-// Ticks frames until the continuation ran, for at most a few seconds of wall time.
+// Fetches, waits for the fetch thread, and runs the frame that delivers the continuation.
 std::optional<RemoteResult> Fetch(LocalRemoteConfigService& service, Engine::Scene& scene) {
     std::optional<RemoteResult> result;
     const auto mainThread = std::this_thread::get_id();
@@ -23,11 +22,9 @@ std::optional<RemoteResult> Fetch(LocalRemoteConfigService& service, Engine::Sce
         EXPECT_EQ(std::this_thread::get_id(), mainThread);
         result = r;
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!result && std::chrono::steady_clock::now() < until) {
-        scene.Tick(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    service.WaitForFetches();
+    EXPECT_FALSE(result);  // only a frame runs it
+    scene.Tick(1.0f / 60.0f);
     return result;
 }
 

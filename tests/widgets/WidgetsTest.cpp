@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
@@ -98,12 +96,9 @@ protected:
         text.replace(text.find("DUR"), 3, std::to_string(seconds));
         Write(path, text);
     }
-    // Frames of 0.1 s; loads finish on a worker thread, so give them real time too.
+    // Frames of 0.1 s.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            scene.Tick(0.1f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int i = 0; i < n; ++i) scene.Tick(0.1f);
     }
     void UntilOpen(size_t count) {
         for (int i = 0; i < 500 && PopupManager::OpenPopups().size() < count; ++i) Frames(1);

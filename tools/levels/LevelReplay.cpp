@@ -6,14 +6,12 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "engine/assets/AssetCache.h"
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/async/Async.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Application.h"
@@ -119,13 +117,10 @@ class Player {
 public:
     explicit Player(Scene& scene) : _scene(scene) {}
 
-    // No frame passes while a worker job (a load) runs, so a load takes the same frames on a fast
+    // No executor is installed, so loads run inline: a load takes the same frames on a fast
     // machine and a slow one and every replay of a solution plays out alike.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (Async::WorkersRunning() > 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
             const auto start = std::chrono::steady_clock::now();
             _scene.Tick(LevelReplay::Frame);
             lastTickSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -133,15 +128,15 @@ public:
     }
     void Seconds(double s) { Frames(static_cast<int>(s / LevelReplay::Frame + 0.5)); }
 
-    // Frames until `done` holds.
+    // Frames until `done` holds, for at most `gameSeconds`.
     template <typename F>
-    bool FramesUntil(F done, double realSeconds = 20.0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
+    bool FramesUntil(F done, double gameSeconds = 20.0) {
+        const int limit = static_cast<int>(gameSeconds / LevelReplay::Frame + 0.5);
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
             Frames(1);
         }
-        return true;
+        return done();
     }
 
     // Lets loads still in flight finish so that none outlives the scene.

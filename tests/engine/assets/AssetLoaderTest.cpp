@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "AssetsFixture.h"
 #include "engine/assets/ContentCatalog.h"
+#include "engine/async/Executor.h"
 #include "engine/core/Log.h"
 
 using namespace Engine;
@@ -17,9 +19,13 @@ const std::string LevelKey = "Assets/Test/Level.prefab";
 const std::string BoardKey = "Assets/Test/Board.prefab";
 
 TEST_F(AssetLoaderTest, LoadsOffTheMainThreadAndCompletesAtAFrame) {
+    ThreadPoolExecutor pool(1);
+    Executor::Installed installed(pool);
     Task<AssetLoad<GameObject>> task = Assets::LoadAssetAsync(LevelKey);
     // Reading happens on a worker; nothing is built before a frame picks the result up.
     EXPECT_FALSE(task.IsCompleted());
+    EXPECT_FALSE(Assets::IsLoaded(LevelKey));
+    pool.Shutdown();  // the read has finished
     EXPECT_FALSE(Assets::IsLoaded(LevelKey));
     RunUntilDone(task);
     AssetLoad<GameObject> load = task.Result();
@@ -98,11 +104,8 @@ TEST_F(AssetLoaderTest, CallbackFormDeliversTheTemplateOnTheMainThread) {
         result = r;
         calledOn = std::this_thread::get_id();
     });
-    for (int i = 0; i < 2000 && !result; ++i) {
-        scene.Tick(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(result);
+    ASSERT_TRUE(TestSupport::TickUntil(
+        scene, [&] { return static_cast<bool>(result); }, 60));
     EXPECT_EQ(calledOn, mainThread);
     EXPECT_TRUE(result.error.empty());
     Assets::Release(result.handle);

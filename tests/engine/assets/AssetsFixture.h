@@ -1,10 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "TestComponents.h"
 #include "engine/assets/AssetKeys.h"
@@ -12,6 +10,7 @@
 #include "engine/assets/ProjectSettings.h"
 #include "engine/async/Task.h"
 #include "engine/core/Scene.h"
+#include "tests/support/Frames.h"
 
 namespace AssetsTest {
 
@@ -33,14 +32,11 @@ protected:
         Engine::Assets::UnloadAll();
         Engine::ProjectSettings::Reset();
     }
-    // Frames until the task is done: worker results arrive through the main-thread post.
+    // Frames until the task is done: worker results come back at a frame's update stage.
     template <typename T>
     void RunUntilDone(Engine::Task<T>& task) {
-        for (int i = 0; i < 2000 && !task.IsCompleted(); ++i) {
-            scene.Tick(1.0f / 60.0f);
-            if (!task.IsCompleted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(task.IsCompleted());
+        ASSERT_TRUE(TestSupport::TickUntil(
+            scene, [&] { return task.IsCompleted(); }, 60));
     }
 
     Engine::Scene scene;

@@ -98,11 +98,8 @@ TEST_F(BadContentAsyncTest, CallbackReceivesTheErrorAndLogItOnce) {
         called = true;
         result = r;
     });
-    for (int i = 0; i < 2000 && !called; ++i) {
-        scene.Tick(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(called);
+    ASSERT_TRUE(TestSupport::TickUntil(
+        scene, [&] { return called; }, 60));
     EXPECT_EQ(result.asset, nullptr);
     EXPECT_FALSE(result.handle.IsValid());
     EXPECT_NE(result.error.find("unknown component type 'Nope'"), std::string::npos);

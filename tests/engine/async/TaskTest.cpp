@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,33 +217,116 @@ TEST_F(TaskTest, PostFromAnotherThreadRunsOnMainThreadNextFrame) {
 
 TEST_F(TaskTest, RunOnThreadPoolResumesOnMainThreadWithResult) {
     const auto mainId = std::this_thread::get_id();
+    ThreadPoolExecutor pool(2);
+    Executor::Installed installed(pool);
     int value = 0;
     std::thread::id workerId, resumedOn;
-    std::atomic<bool> go{false};
+    std::promise<void> go;
     auto c11 = [&]() -> Task<> {
-        value = co_await Async::RunOnThreadPool([&] {
+        // Awaiters are named first: g++ 12 destroys temporaries inside a co_await operand twice.
+        auto job = Async::RunOnThreadPool([&, released = go.get_future().share()] {
             workerId = std::this_thread::get_id();
-            while (!go.load()) std::this_thread::yield();
+            released.wait();
             return 42;
         });
+        value = co_await job;
         resumedOn = std::this_thread::get_id();
     };
     c11().Forget();
     // The job counts as running until it returns, whatever the frames do meanwhile.
     Frame();
     EXPECT_EQ(Async::WorkersRunning(), 1);
-    go = true;
-    for (int i = 0; i < 500 && value == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Frame();
-    }
+    EXPECT_EQ(value, 0);
+    go.set_value();
+    // Shutting down finishes the job handed over and joins the threads.
+    pool.Shutdown();
+    EXPECT_EQ(Async::WorkersRunning(), 0);
+    Frame();
     EXPECT_EQ(value, 42);
     EXPECT_NE(workerId, mainId);
     EXPECT_EQ(resumedOn, mainId);
-    // The count drops just after the result is published.
-    for (int i = 0; i < 500 && Async::WorkersRunning() != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// With no executor installed the job runs inline, and the task resumes at the next update
+// stage: the same frame on every machine.
+TEST_F(TaskTest, RunOnThreadPoolWithoutAnExecutorFinishesInAKnownFrame) {
+    const auto mainId = std::this_thread::get_id();
+    std::thread::id workerId;
+    int value = 0;
+    auto load = [&]() -> Task<> {
+        value = co_await Async::RunOnThreadPool([&] {
+            workerId = std::this_thread::get_id();
+            return 7;
+        });
+    };
+    load().Forget();
+    EXPECT_EQ(workerId, mainId);
+    EXPECT_EQ(value, 0);  // resumes at a frame stage, never inside the await
+    Frame();
+    EXPECT_EQ(value, 7);
     EXPECT_EQ(Async::WorkersRunning(), 0);
+}
+
+TEST(ExecutorTest, TheInstalledExecutorHoldsForItsScopeOnly) {
+    InlineExecutor outer, inner;
+    Executor& fallback = Executor::Current();
+    {
+        Executor::Installed a(outer);
+        EXPECT_EQ(&Executor::Current(), &outer);
+        {
+            Executor::Installed b(inner);
+            EXPECT_EQ(&Executor::Current(), &inner);
+        }
+        EXPECT_EQ(&Executor::Current(), &outer);
+    }
+    EXPECT_EQ(&Executor::Current(), &fallback);
+}
+
+// Many jobs on a small pool: all run, on at most its threads, and none after the shutdown
+// returns; a job submitted after the shutdown runs on the caller.
+TEST(ExecutorTest, ThePoolRunsEveryJobOnItsThreadsAndJoinsThem) {
+    std::atomic<int> ran{0};
+    std::mutex m;
+    std::set<std::thread::id> threads;
+    ThreadPoolExecutor pool(2);
+    EXPECT_EQ(pool.threadCount(), 2u);
+    for (int i = 0; i < 100; ++i)
+        pool.Submit([&] {
+            {
+                std::lock_guard lock(m);
+                threads.insert(std::this_thread::get_id());
+            }
+            ran.fetch_add(1);
+        });
+    pool.Shutdown();
+    EXPECT_EQ(ran.load(), 100);
+    EXPECT_LE(threads.size(), 2u);
+    EXPECT_FALSE(threads.count(std::this_thread::get_id()));
+    std::thread::id late;
+    pool.Submit([&] { late = std::this_thread::get_id(); });
+    EXPECT_EQ(late, std::this_thread::get_id());
+    EXPECT_GE(ThreadPoolExecutor::DefaultThreadCount(), 1u);
+    EXPECT_LE(ThreadPoolExecutor::DefaultThreadCount(), 2u);
+}
+
+// The sliced executor runs nothing until asked, then at least one job per call, in order; jobs
+// submitted during a call wait for the next one.
+TEST(ExecutorTest, TheSlicedExecutorRunsQueuedJobsWhenTheFrameAsks) {
+    FrameSlicedExecutor sliced;
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i)
+        sliced.Submit([&, i] {
+            order.push_back(i);
+            sliced.Submit([&, i] { order.push_back(10 + i); });
+        });
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(sliced.RunFor(0.0), 1u);  // no budget: still one
+    EXPECT_EQ(order, (std::vector<int>{0}));
+    EXPECT_EQ(sliced.RunFor(10.0), 3u);  // 1, 2 and what 0 added; not what they add
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 10}));
+    sliced.RunAll();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 10, 11, 12}));
+    EXPECT_EQ(sliced.pendingCount(), 0u);
 }
 
 TEST_F(TaskTest, OwnerBoundTaskNeverResumesAfterItsComponentIsDestroyed) {

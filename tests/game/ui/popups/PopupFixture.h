@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <any>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "domain/AccountManager.h"
@@ -80,12 +78,9 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
 
-    // Frames of 0.1 s; loads finish on a worker thread, so give them real time too.
+    // Frames of 0.1 s.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            scene.Tick(0.1f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int i = 0; i < n; ++i) scene.Tick(0.1f);
     }
 
     // Opens the popup from its real content and runs the frame in which it starts.
