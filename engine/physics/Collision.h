@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +16,14 @@ struct ContactPoint {
     float separation = 0.0f;  // negative when penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
+};
+
+// One touching pair of a body after a step, its points seen from the body's side (see
+// PhysicsWorld::GetContacts).
+struct ContactPair {
+    static constexpr int MaxPoints = 4;
+    std::array<ContactPoint, MaxPoints> points;
+    int pointCount = 0;
 };
 
 // What OnCollisionEnter tells one side of a contact pair; every field names the other side

@@ -33,6 +33,10 @@ std::unique_ptr<btTypedConstraint> HingeJoint::Build(Rigidbody& a, Rigidbody* b)
     } else {
         hinge = std::make_unique<btHingeConstraint>(*ba, pivotA, axisA);
     }
+    // The straight frame on the connected side, which steering turns.
+    _builtBasisB = ToGlm(hinge->getBFrame().getRotation());
+    _builtOriginB = ToGlm(hinge->getBFrame().getOrigin());
+    _turn = 0.0f;
     return hinge;
 }
 
@@ -55,6 +59,24 @@ void HingeJoint::PreStep(float dt) {
         hinge->getRigidBodyA().activate();
         hinge->getRigidBodyB().activate();
     }
+}
+
+void HingeJoint::DriveNow(bool drive, float target, float maxImpulse) {
+    auto* hinge = static_cast<btHingeConstraint*>(bulletConstraint());
+    if (!hinge) return;
+    hinge->enableAngularMotor(drive, target, maxImpulse);
+    if (drive) {
+        hinge->getRigidBodyA().activate();
+        hinge->getRigidBodyB().activate();
+    }
+}
+
+void HingeJoint::TurnConnectedFrame(float radians) {
+    auto* hinge = static_cast<btHingeConstraint*>(bulletConstraint());
+    if (!hinge || radians == _turn) return;
+    _turn = radians;
+    const glm::quat turn = glm::angleAxis(radians, glm::vec3(0.0f, 1.0f, 0.0f));
+    hinge->setFrames(hinge->getAFrame(), ToBt(_builtOriginB, turn * _builtBasisB));
 }
 
 float HingeJoint::angle() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/physics/Joint.h"
 
 namespace Engine {
@@ -27,9 +29,21 @@ public:
     float angle() const;
     float velocity() const;
 
+    // Sets the motor of the built hinge at once (target in rad/s, largest impulse per step), for
+    // pre-step hooks that may run after the joint's own pre-step.
+    void DriveNow(bool drive, float targetRadiansPerSecond, float maxImpulse);
+    // Turns the connected body's frame of the hinge about that body's up by `radians` from the
+    // frame it was built with, which turns the axis there (steering).
+    void TurnConnectedFrame(float radians);
+
 protected:
     std::unique_ptr<btTypedConstraint> Build(Rigidbody& a, Rigidbody* b) override;
     void PreStep(float dt) override;
+
+private:
+    glm::quat _builtBasisB{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _builtOriginB{0.0f};
+    float _turn = 0.0f;  // radians
 };
 
 }  // namespace Engine

@@ -723,6 +723,35 @@ void PhysicsWorld::WriteBack() {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
+void PhysicsWorld::GetContacts(const Rigidbody& body, std::vector<ContactPair>& out) const {
+    out.clear();
+    const btRigidBody* self = body._body.get();
+    if (!self) return;
+    btDispatcher& dispatcher = _impl->dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        if ((a != self && b != self) || manifold->getNumContacts() == 0) continue;
+        const bool selfIsA = a == self;
+        const btCollisionObject* other = selfIsA ? b : a;
+        if (other->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) continue;
+        const PhysicsProxy* otherProxy = ProxyOf(other);
+        ContactPair& pair = out.emplace_back();
+        const int n = std::min(manifold->getNumContacts(), ContactPair::MaxPoints);
+        for (int k = 0; k < n; ++k) {
+            const btManifoldPoint& pt = manifold->getContactPoint(k);
+            ContactPoint& c = pair.points[static_cast<size_t>(pair.pointCount++)];
+            c.point = ToGlm(selfIsA ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+            // Bullet's normal points from the second object towards the first.
+            c.normal = (selfIsA ? 1.0f : -1.0f) * ToGlm(pt.m_normalWorldOnB);
+            c.separation = pt.getDistance();
+            c.thisCollider = body._proxy->ColliderAt(selfIsA ? pt.m_index0 : pt.m_index1);
+            c.otherCollider = otherProxy ? otherProxy->ColliderAt(selfIsA ? pt.m_index1 : pt.m_index0) : nullptr;
+        }
+    }
+}
+
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
                            QueryTriggerInteraction triggers) {
     const float len = glm::length(ray.direction);

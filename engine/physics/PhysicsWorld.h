@@ -11,6 +11,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Ray.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
@@ -62,6 +63,10 @@ public:
     std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
                                       LayerMask mask,
                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // The solid contacts of `body` after the last step, one entry per touching pair in a stable
+    // order; pairs with a trigger are left out. Fills `out` afresh.
+    void GetContacts(const Rigidbody& body, std::vector<ContactPair>& out) const;
 
     // Pushes transform changes, shape changes and layer changes to Bullet now.
     void SyncTransforms();

@@ -65,6 +65,25 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
     return t->position() + t->rotation() * _com;
 }
 glm::vec3 Rigidbody::centerOfMass() const { return _com; }
+
+void Rigidbody::GetSimulatedPose(glm::vec3& centerOfMass, glm::quat& rotation) const {
+    if (!_body) {
+        rotation = transform()->rotation();
+        centerOfMass = transform()->position() + rotation * _com;
+        return;
+    }
+    const btTransform& t = _body->getCenterOfMassTransform();
+    rotation = ToGlm(t.getRotation());
+    centerOfMass = ToGlm(t.getOrigin());
+}
+
+float Rigidbody::inverseMass() const { return _body ? _body->getInvMass() : 0.0f; }
+
+void Rigidbody::ApplyImpulseNow(const glm::vec3& impulse, const glm::vec3& angularImpulse) {
+    if (!_body) return;
+    _body->applyCentralImpulse(ToBt(impulse));
+    _body->applyTorqueImpulse(ToBt(angularImpulse));
+}
 glm::vec3 Rigidbody::inertiaTensor() const { return _inertia * mass; }
 
 void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {

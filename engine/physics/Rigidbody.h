@@ -52,6 +52,15 @@ public:
     void MovePosition(const glm::vec3& p);
     void MoveRotation(const glm::quat& q);
 
+    // The centre of mass and rotation as the simulation holds them (inside a step's hooks too,
+    // where the transform is not yet moved); the transform's pose when not in a world.
+    void GetSimulatedPose(glm::vec3& centerOfMass, glm::quat& rotation) const;
+    // 1 / mass as the simulation uses it; 0 for a kinematic body or one not in a world.
+    float inverseMass() const;
+    // For pre-step hooks: a linear and an angular impulse (N s, N m s) straight into the
+    // velocities of the step being made, instead of waiting with the forces added for it.
+    void ApplyImpulseNow(const glm::vec3& impulse, const glm::vec3& angularImpulse);
+
     // Centre of mass: the volume-weighted centre of the solid colliders.
     glm::vec3 worldCenterOfMass() const;
     glm::vec3 centerOfMass() const;   // in the body's local frame (unscaled)

@@ -1,12 +1,7 @@
 #include "engine/vehicle/VehicleBase.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/PhysicsProxy.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleTypes.h"
@@ -36,38 +31,25 @@ void VehicleBase::FixedUpdate() {
     for (auto& w : wheels)
         if (WheelController* wheel = w.Get()) wheel->ClearGround();
     PhysicsWorld* world = gameObject()->scene().FindSystem<PhysicsWorld>();
-    btDiscreteDynamicsWorld* bullet = world ? world->bulletWorld() : nullptr;
-    if (!_body || !bullet) return;
+    if (!_body || !world) return;
     // The wheels' contacts from the last step: a touch whose normal leans towards the vehicle's
     // up is ground (a kerb against the tyre's side is not).
     const glm::vec3 up = _body->rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
-    btDispatcher* dispatcher = bullet->getDispatcher();
-    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
-        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
-        for (auto& w : wheels) {
-            WheelController* wheel = w.Get();
-            const btRigidBody* tyre = wheel && wheel->body() ? wheel->body()->bulletBody() : nullptr;
-            if (!tyre || (a != tyre && b != tyre)) continue;
-            const bool tyreIsA = a == tyre;
-            const btCollisionObject* other = tyreIsA ? b : a;
-            if (other->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) continue;
-            const auto* proxy = static_cast<const PhysicsProxy*>(other->getUserPointer());
-            for (int k = 0; k < manifold->getNumContacts(); ++k) {
-                const btManifoldPoint& pt = manifold->getContactPoint(k);
-                if (pt.getDistance() > ContactSlop) continue;
-                // Bullet's normal points from the second object towards the first.
-                const glm::vec3 n = (tyreIsA ? 1.0f : -1.0f) * ToGlm(pt.m_normalWorldOnB);
-                if (glm::dot(n, up) < 0.3f) continue;
+    for (auto& w : wheels) {
+        WheelController* wheel = w.Get();
+        if (!wheel || !wheel->body()) continue;
+        world->GetContacts(*wheel->body(), _contacts);
+        for (const ContactPair& pair : _contacts)
+            for (int k = 0; k < pair.pointCount; ++k) {
+                const ContactPoint& pt = pair.points[static_cast<size_t>(k)];
+                if (pt.separation > ContactSlop || glm::dot(pt.normal, up) < 0.3f) continue;
                 WheelHit hit;
-                hit.point = ToGlm(tyreIsA ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
-                hit.normal = n;
-                hit.collider = proxy ? proxy->ColliderAt(tyreIsA ? pt.m_index1 : pt.m_index0) : nullptr;
+                hit.point = pt.point;
+                hit.normal = pt.normal;
+                hit.collider = pt.otherCollider;
                 wheel->SetGround(hit);
                 break;
             }
-        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/physics/Collision.h"
 
 namespace Engine {
 
@@ -39,6 +40,7 @@ private:
     void PreStep(float dt);
 
     Rigidbody* _body = nullptr;
+    std::vector<ContactPair> _contacts;  // scratch, one wheel's at a time
     bool _hooked = false;
     ListenerId _hook = 0;
 };

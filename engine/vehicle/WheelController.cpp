@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -70,29 +67,12 @@ void WheelController::ApplyDrive(float topWheelSpeed, float dt) {
     _hinge->motor.force = torque;
     _hinge->motor.freeSpin = false;
     // The joint may already have passed its own pre-step; set the constraint directly too.
-    if (auto* h = static_cast<btHingeConstraint*>(_hinge->bulletConstraint())) {
-        h->enableAngularMotor(drive, target, torque * dt);
-        if (drive) {
-            h->getRigidBodyA().activate();
-            h->getRigidBodyB().activate();
-        }
-    }
+    _hinge->DriveNow(drive, target, torque * dt);
 }
 
 void WheelController::Steer() {
-    auto* h = static_cast<btHingeConstraint*>(_hinge->bulletConstraint());
-    if (!h) return;
-    if (_frameOf != h) {  // built (again) since the last step: its frame is the straight one
-        _frameOf = h;
-        _unsteeredBasis = ToGlm(h->getBFrame().getRotation());
-        _unsteeredOrigin = ToGlm(h->getBFrame().getOrigin());
-        _appliedSteer = 0.0f;
-    }
-    if (steerAngle == _appliedSteer) return;
-    _appliedSteer = steerAngle;
-    // Frame B is the vehicle's: turning its basis about the vehicle's up turns the axle.
-    const glm::quat turn = glm::angleAxis(steerAngle / RadToDeg, glm::vec3(0.0f, 1.0f, 0.0f));
-    h->setFrames(h->getAFrame(), ToBt(_unsteeredOrigin, turn * _unsteeredBasis));
+    // The hinge's frame on the vehicle: turning it about the vehicle's up turns the axle.
+    _hinge->TurnConnectedFrame(steerAngle / RadToDeg);
 }
 
 bool WheelController::GetGroundHit(WheelHit& hit) const {

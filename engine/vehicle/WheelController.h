@@ -63,11 +63,6 @@ private:
     SphereCollider* _collider = nullptr;
     bool _grounded = false;
     WheelHit _hit;
-    // The hinge's frame on the vehicle as built, which steering turns about the vehicle's up.
-    glm::quat _unsteeredBasis{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 _unsteeredOrigin{0.0f};
-    const void* _frameOf = nullptr;  // the constraint that frame belongs to
-    float _appliedSteer = 0.0f;
 };
 
 }  // namespace Engine

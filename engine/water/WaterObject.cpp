@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -150,16 +149,14 @@ WaterForceSettings WaterObject::Settings(float gravity) const {
 void WaterObject::Step(float dt, float gravity) {
     Rigidbody* rb = _rigidbody.Get();
     if (!rb) rb = (_rigidbody = GetComponent<Rigidbody>()).Get();
-    btRigidBody* body = rb ? rb->bulletBody() : nullptr;
-    if (!body || rb->isKinematic || body->getInvMass() <= 0.0f || rb->IsSleeping()) return;
+    if (!rb || rb->isKinematic || rb->inverseMass() <= 0.0f || rb->IsSleeping()) return;
     simMesh();
     if (_mesh.Empty()) return;
 
-    const btTransform& t = body->getCenterOfMassTransform();
-    const btQuaternion bq = t.getRotation();
-    const glm::quat rotation(bq.w(), bq.x(), bq.y(), bq.z());
+    glm::vec3 com;
+    glm::quat rotation;
+    rb->GetSimulatedPose(com, rotation);
     const glm::quat toLocal = glm::conjugate(rotation);
-    const glm::vec3 com(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
 
     WaterSystem* system = gameObject()->scene().FindSystem<WaterSystem>();
     const WaterSurface* surface = system ? system->SurfaceAt(com.x, com.z) : nullptr;
@@ -180,12 +177,10 @@ void WaterObject::Step(float dt, float gravity) {
 
     WaterBodyState state;
     state.centerOfMass = comLocal;
-    const btVector3& v = body->getLinearVelocity();
-    const btVector3& w = body->getAngularVelocity();
-    state.velocity = toLocal * glm::vec3(v.x(), v.y(), v.z());
-    state.angularVelocity = toLocal * glm::vec3(w.x(), w.y(), w.z());
+    state.velocity = toLocal * rb->velocity();
+    state.angularVelocity = toLocal * rb->angularVelocity();
     state.up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
-    state.mass = 1.0f / body->getInvMass();
+    state.mass = 1.0f / rb->inverseMass();
     // Round only about a centre of mass on its axis: a weight off the axis turns it for real.
     if (_mesh.round != SimMesh::Round::No) {
         glm::vec3 off = comLocal - _mesh.roundCentre;
@@ -204,8 +199,7 @@ void WaterObject::Step(float dt, float gravity) {
     if (!_last.touching) return;
     const glm::vec3 j = _last.force * dt;
     const glm::vec3 l = _last.torque * (dt * finalTorqueCoefficient);
-    body->applyCentralImpulse(btVector3(j.x, j.y, j.z));
-    body->applyTorqueImpulse(btVector3(l.x, l.y, l.z));
+    rb->ApplyImpulseNow(j, l);
 }
 
 void WaterObject::Awake() { _rigidbody = GetComponent<Rigidbody>(); }
