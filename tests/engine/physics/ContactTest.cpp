@@ -124,3 +124,29 @@ TEST(ContactTest, DisabledColliderTakesNoPart) {
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 100.0f, LayerMask::Everything()) &&
                  hit.collider == ground->GetComponent<BoxCollider>());
 }
+
+TEST(ContactTest, ContactsOfABodyNameTheOtherSideWithNormalsTowardsTheBody) {
+    PhysicsTestScene t;
+    GameObject* ground = t.StaticBox({0, -0.5f, 0}, {10, 1, 10}, "ground");
+    GameObject* sensor = t.StaticBox({0, 0.5f, 0}, {2, 2, 2}, "sensor");
+    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    Rigidbody* box = t.DynamicBox({0, 0.5f, 0});
+    Rigidbody* far = t.DynamicBox({4, 0.5f, 0}, glm::vec3(1.0f), 1.0f, "far");
+    t.Step(20);
+    std::vector<ContactPair> pairs;
+    t.world.GetContacts(*box, pairs);
+    ASSERT_EQ(pairs.size(), 1u);  // the trigger around it is left out
+    ASSERT_GT(pairs[0].pointCount, 0);
+    for (int k = 0; k < pairs[0].pointCount; ++k) {
+        const ContactPoint& p = pairs[0].points[static_cast<size_t>(k)];
+        EXPECT_EQ(p.otherCollider, ground->GetComponent<BoxCollider>());
+        EXPECT_EQ(p.thisCollider, box->GetComponent<BoxCollider>());
+        EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);
+        EXPECT_NEAR(p.point.y, 0.0f, 0.02f);
+        EXPECT_LT(p.separation, 0.02f);
+    }
+    // Another body's contacts are not this one's.
+    t.world.GetContacts(*far, pairs);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].points[0].thisCollider, far->GetComponent<BoxCollider>());
+}
