@@ -263,6 +263,14 @@ private:
         state.angularVelocity = toLocal * glm::vec3(w.x(), w.y(), w.z());
         state.up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
         state.mass = 1.0f / body.getInvMass();
+        if (mesh.round != SimMesh::Round::No) {
+            glm::vec3 off = f.centerOfMass - mesh.roundCentre;
+            if (mesh.round == SimMesh::Round::AboutAxis) off -= mesh.roundAxis * glm::dot(mesh.roundAxis, off);
+            if (glm::length(off) <= 1e-4f * glm::length(mesh.BoundsMax() - mesh.BoundsMin())) {
+                state.round = mesh.round;
+                state.roundAxis = mesh.roundAxis;
+            }
+        }
         f.settings.gravity = -_world.getGravity().y();
         const WaterForceResult r = WaterForceModel::Compute(f.settings, state, mesh.vertices, f.depth, mesh.indices,
                                                             f.areas, dt, f.normals, f.spreads);
