@@ -21,6 +21,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -148,110 +149,116 @@ struct Session {
     }
 };
 
-bool KeepRunning(const Options& o, const Session& s, long frame) {
-    if (Application::quitRequested()) return false;
-    if (o.frames && frame >= *o.frames) return false;
-    if (s.script) return s.Running();
-    return true;
-}
-
-// The outside services' own screens (banner, adverts, review dialog), drawn over the game.
-ServiceOverlay& Overlay() {
-    static ServiceOverlay overlay(
-        dynamic_cast<Ondrel::Platform::LocalAdSdk*>(&Ondrel::Platform::Services::Ads()),
-        dynamic_cast<Ondrel::Platform::LocalStoreReview*>(&Ondrel::Platform::Services::StoreReview()));
-    return overlay;
-}
-
-void AttachRenderer(Scene& scene, bool everyFrame) {
+void AttachRenderer(Scene& scene, ServiceOverlay& overlay, bool everyFrame) {
     RenderSystem& render = scene.System<RenderSystem>();
-    render.SetUiSource([](Scene& s, UiDrawList& list) {
+    render.SetUiSource([&overlay](Scene& s, UiDrawList& list) {
         BuildUiDrawList(s, list);
-        Overlay().Append(list, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)});
+        overlay.Append(list, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)});
     });
     render.enabled = everyFrame;
 }
 
-int RunHeadless(Scene& scene, const Options& o, Session& session) {
-    Application::isHeadless = true;
-    // A screenshot needs drawing: an offscreen context, used once the run is over.
-    std::unique_ptr<Window> offscreen;
-    if (!o.screenshot.empty() || (session.script && session.script->needsScreenshots())) {
-        try {
-            WindowOptions wo;
-            wo.offscreen = true;
-            wo.width = Screen::width;
-            wo.height = Screen::height;
-            offscreen = Window::Open(wo);
-        } catch (const std::exception& e) {
-            std::cerr << "ondrel-game: cannot draw the screenshot: " << e.what() << "\n";
-            return 1;
-        }
-        AttachRenderer(scene, false);
-    }
-    session.Begin(scene, offscreen.get());
-    if (!o.frames && !session.script) Log::Info("headless run without --frames: running until quit is asked");
-    long frame = 0;
-    for (; KeepRunning(o, session, frame); ++frame) scene.Tick(kHeadlessFrame);
-    Log::Info("headless run finished after {} frames", frame);
-    const int code = session.Finish(frame);
-    if (offscreen && !o.screenshot.empty() && !SaveScreenshot(scene, *offscreen, o.screenshot)) return 1;
-    return code;
-}
-
-int RunWindowed(Scene& scene, const Options& o, Session& session) {
-    std::unique_ptr<Window> window;
-    try {
-        window = Window::Open();
-    } catch (const std::exception& e) {
-        std::cerr << "ondrel-game: " << e.what() << ". Run with --headless to play without a window.\n";
-        return 1;
-    }
-    window->events += [&scene](const SDL_Event& e) {
-        // An advert or dialog on screen takes the pointer; the game sees nothing of it.
-        if (Overlay().HandleEvent(e, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)})) return;
-        scene.System<InputSystem>().HandleSdlEvent(e);
-    };
-    AttachRenderer(scene, true);
-    session.Begin(scene, window.get());
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    long frame = 0;
-    while (KeepRunning(o, session, frame)) {
-        const auto start = Clock::now();
-        window->PollEvents();
-        const float dt = std::chrono::duration<float>(start - last).count();
-        last = start;
-        scene.Tick(dt);
-        window->Present();
-        ++frame;
-        if (Application::targetFrameRate > 0) {
-            const auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate);
-            const auto spent = Clock::now() - start;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
-        }
-    }
-    const int code = session.Finish(frame);
-    if (!o.screenshot.empty() && !SaveScreenshot(scene, *window, o.screenshot)) return 1;
-    return code;
-}
+// Content reads off the main thread behind a window; elsewhere inline (see Executor.h), so a
+// timed or scripted headless run loads in the same frames every time. The browser gives the
+// reads a slice of each frame instead, so a long load never stalls one.
+constexpr double kSlicedJobsBudgetSeconds = 0.004;
 
 }  // namespace
 
-int RunGame(const Options& o) {
-    const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-    if (!PrepareDataDir(dataDir)) return 1;
+struct GameRun::State {
+    using Clock = std::chrono::steady_clock;
+
+    Options o;
     Session session;
+    // Scripts wait for and check log lines from the very start.
+    std::unique_ptr<LogCapture> log;
+    std::unique_ptr<Executor> executor;
+    FrameSlicedExecutor* sliced = nullptr;
+    std::optional<Executor::Installed> installed;
+    std::unique_ptr<Scene> scene;
+    // The outside services' own screens (banner, adverts, review dialog), drawn over the game.
+    std::unique_ptr<ServiceOverlay> overlay;
+    // The window, or the offscreen context a headless run draws its screenshots in.
+    std::unique_ptr<Window> window;
+    bool running = false;  // Init succeeded
+    bool shutDown = false;
+    int code = 2;
+    long frame = 0;
+    Clock::time_point last{}, frameStart{};
+
+    bool KeepRunning() const {
+        if (Application::quitRequested()) return false;
+        if (o.frames && frame >= *o.frames) return false;
+        if (session.script) return session.Running();
+        return true;
+    }
+
+    bool OpenHeadless() {
+        Application::isHeadless = true;
+        // A screenshot needs drawing: an offscreen context, used once the run is over.
+        if (!o.screenshot.empty() || (session.script && session.script->needsScreenshots())) {
+            try {
+                WindowOptions wo;
+                wo.offscreen = true;
+                wo.width = Screen::width;
+                wo.height = Screen::height;
+                window = Window::Open(wo);
+            } catch (const std::exception& e) {
+                std::cerr << "ondrel-game: cannot draw the screenshot: " << e.what() << "\n";
+                code = 1;
+                return false;
+            }
+            AttachRenderer(*scene, *overlay, false);
+        }
+        session.Begin(*scene, window.get());
+        if (!o.frames && !session.script) Log::Info("headless run without --frames: running until quit is asked");
+        return true;
+    }
+
+    bool OpenWindowed() {
+        try {
+            window = Window::Open();
+        } catch (const std::exception& e) {
+            std::cerr << "ondrel-game: " << e.what() << ". Run with --headless to play without a window.\n";
+            code = 1;
+            return false;
+        }
+        window->events += [this](const SDL_Event& e) {
+            // An advert or dialog on screen takes the pointer; the game sees nothing of it.
+            if (overlay->HandleEvent(e, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}))
+                return;
+            scene->System<InputSystem>().HandleSdlEvent(e);
+        };
+        AttachRenderer(*scene, *overlay, true);
+        session.Begin(*scene, window.get());
+        last = Clock::now();
+        return true;
+    }
+};
+
+GameRun::GameRun(Options options) : _s(std::make_unique<State>()) { _s->o = std::move(options); }
+
+GameRun::~GameRun() { Shutdown(); }
+
+bool GameRun::Init() {
+    State& s = *_s;
+    const Options& o = s.o;
+    const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    if (!PrepareDataDir(dataDir)) {
+        s.code = 1;
+        return false;
+    }
     if (!o.script.empty()) {
         std::string error;
-        session.script = ScriptRunner::Load(o.script, error);
-        if (!session.script) {
+        s.session.script = ScriptRunner::Load(o.script, error);
+        if (!s.session.script) {
             std::cerr << "ondrel-game: " << error << "\n";
-            return 2;
+            s.code = 2;
+            return false;
         }
     }
-    // Scripts wait for and check log lines from the very start.
-    LogCapture log;
+    s.log = std::make_unique<LogCapture>();
+    s.session.log = s.log.get();
     Log::Info("Ondrel {} starting ({})", Application::version(), o.headless ? "headless" : "windowed");
     Application::isHeadless = o.headless;
     // The outside services: a missing or bad settings file is reported and ads stay off.
@@ -259,19 +266,87 @@ int RunGame(const Options& o) {
     AudioManager::Start();
     // The volume settings live in the framework's save slots and come back from slot 1 here.
     AudioVolumeSaving::Register();
-    // Worker jobs (content reads): a few threads behind a window; inline in a headless run, so
-    // a timed or scripted run loads in the same frames every time.
-    std::optional<ThreadPoolExecutor> pool;
-    std::optional<Executor::Installed> installed;
-    if (!o.headless) installed.emplace(pool.emplace());
-    Scene scene;
+#ifdef __EMSCRIPTEN__
+    auto sliced = std::make_unique<FrameSlicedExecutor>();
+    s.sliced = sliced.get();
+    s.executor = std::move(sliced);
+#else
+    if (!o.headless) s.executor = std::make_unique<ThreadPoolExecutor>();
+#endif
+    if (s.executor) s.installed.emplace(*s.executor);
+    s.scene = std::make_unique<Scene>();
+    s.overlay = std::make_unique<ServiceOverlay>(
+        dynamic_cast<Ondrel::Platform::LocalAdSdk*>(&Ondrel::Platform::Services::Ads()),
+        dynamic_cast<Ondrel::Platform::LocalStoreReview*>(&Ondrel::Platform::Services::StoreReview()));
     ApplyStartSettings();
-    session.log = &log;
-    int code = 2;
-    if (LoadContent(o, scene)) code = o.headless ? RunHeadless(scene, o, session) : RunWindowed(scene, o, session);
-    scene.Clear();
+    s.code = 2;
+    if (!LoadContent(o, *s.scene)) return false;
+    if (!(o.headless ? s.OpenHeadless() : s.OpenWindowed())) return false;
+    s.running = true;
+    return true;
+}
+
+bool GameRun::Step() {
+    State& s = *_s;
+    if (!s.running || !s.KeepRunning()) return false;
+    if (s.sliced) s.sliced->RunFor(kSlicedJobsBudgetSeconds);
+    if (s.o.headless) {
+        s.scene->Tick(kHeadlessFrame);
+    } else {
+        s.frameStart = State::Clock::now();
+        s.window->PollEvents();
+        const float dt = std::chrono::duration<float>(s.frameStart - s.last).count();
+        s.last = s.frameStart;
+        s.scene->Tick(dt);
+        s.window->Present();
+    }
+    ++s.frame;
+    return s.KeepRunning();
+}
+
+std::chrono::duration<double> GameRun::TimeToNextFrame() const {
+    const State& s = *_s;
+    if (s.o.headless || Application::targetFrameRate <= 0) return std::chrono::duration<double>::zero();
+    const auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate);
+    const std::chrono::duration<double> spent = State::Clock::now() - s.frameStart;
+    return spent < budget ? budget - spent : std::chrono::duration<double>::zero();
+}
+
+int GameRun::Shutdown() {
+    State& s = *_s;
+    if (s.shutDown) return s.code;
+    s.shutDown = true;
+    if (s.running) {
+        if (s.o.headless) Log::Info("headless run finished after {} frames", s.frame);
+        s.code = s.session.Finish(s.frame);
+        if (s.window && !s.o.screenshot.empty() && !SaveScreenshot(*s.scene, *s.window, s.o.screenshot)) s.code = 1;
+        s.running = false;
+    }
+    s.window.reset();
+    if (s.scene) s.scene->Clear();
     AudioManager::Shutdown();
-    return code;
+    s.scene.reset();
+    s.session = {};
+    s.overlay.reset();
+    // The services go first, each thread of theirs joined, so nothing posts to the main thread
+    // any more; then the worker jobs finish and their threads are joined; then what they posted
+    // and no frame will run is dropped.
+    Ondrel::Platform::Services::Reset();
+    if (auto* pool = dynamic_cast<ThreadPoolExecutor*>(s.executor.get())) pool->Shutdown();
+    if (s.sliced) s.sliced->RunAll();
+    s.installed.reset();
+    s.executor.reset();
+    s.sliced = nullptr;
+    MainThread::Discard();
+    s.log.reset();
+    return s.code;
+}
+
+int RunGame(const Options& o) {
+    GameRun run(o);
+    if (run.Init())
+        while (run.Step()) std::this_thread::sleep_for(run.TimeToNextFrame());
+    return run.Shutdown();
 }
 
 }  // namespace Ondrel::App

@@ -29,6 +29,14 @@ void MainThread::Drain() {
     for (auto& w : work) Scene::SafeCall(w);
 }
 
+void MainThread::Discard() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(Mutex());
+        work.swap(Queue());
+    }
+}
+
 size_t MainThread::pendingCount() {
     std::lock_guard lock(Mutex());
     return Queue().size();

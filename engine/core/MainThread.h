@@ -13,6 +13,8 @@ public:
     // Runs what was posted so far. Called by Scene::Tick.
     static void Drain();
     static size_t pendingCount();
+    // Drops what was posted and not yet run: at shutdown, once nothing posts any more.
+    static void Discard();
 };
 
 }  // namespace Engine
