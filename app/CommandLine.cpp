@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace Ondrel::App {
@@ -10,6 +11,36 @@ bool ParseCount(const std::string& text, long& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end && out >= 0;
+}
+
+bool ParseNumber(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+// "WIDTHxHEIGHT", both whole numbers of pixels from 16 to 16384.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long lw = 0, lh = 0;
+    if (!ParseCount(text.substr(0, x), lw) || !ParseCount(text.substr(x + 1), lh)) return false;
+    if (lw < 16 || lh < 16 || lw > 16384 || lh > 16384) return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+// "L,T,R,B": four pixel counts, none negative.
+bool ParseInsets(const std::string& text, std::array<float, 4>& out) {
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos) return false;
+        if (!ParseNumber(text.substr(start, comma - start), out[i]) || out[i] < 0.0f) return false;
+        start = comma + 1;
+    }
+    return start == text.size() + 1;
 }
 }  // namespace
 
@@ -48,6 +79,36 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             needValue(i, a, r.options.script);
         } else if (a == "--screenshot") {
             needValue(i, a, r.options.screenshot);
+        } else if (a == "--window") {
+            std::string v;
+            if (!needValue(i, a, v)) break;
+            int w = 0, h = 0;
+            if (!ParseSize(v, w, h)) {
+                r.error = "--window takes WIDTHxHEIGHT in pixels, each 16 to 16384 (like 2400x1080), not '" + v + "'";
+                break;
+            }
+            r.options.windowWidth = w;
+            r.options.windowHeight = h;
+        } else if (a == "--dpi") {
+            std::string v;
+            if (!needValue(i, a, v)) break;
+            float d = 0.0f;
+            if (!ParseNumber(v, d) || d < 20.0f || d > 2000.0f) {
+                r.error = "--dpi takes the screen's pixels per inch, 20 to 2000 (a 6.5\" phone is about 400), not '" +
+                          v + "'";
+                break;
+            }
+            r.options.dpi = d;
+        } else if (a == "--insets") {
+            std::string v;
+            if (!needValue(i, a, v)) break;
+            std::array<float, 4> in{};
+            if (!ParseInsets(v, in)) {
+                r.error = "--insets takes LEFT,TOP,RIGHT,BOTTOM in pixels, none negative (like 120,0,120,60), not '" +
+                          v + "'";
+                break;
+            }
+            r.options.insets = in;
         } else if (a == "--help" || a == "-h") {
             r.options.help = true;
         } else if (a == "--version") {
@@ -71,6 +132,10 @@ std::string Usage() {
            "  --script FILE       play a scripted session (see docs/scripts.md), then exit:\n"
            "                      0 when every step passed\n"
            "  --screenshot FILE   save the last frame as a PNG (headless runs draw it offscreen)\n"
+           "  --window WxH        drawable size in pixels, windowed or headless (default 1280x720)\n"
+           "  --dpi N             pixels per inch of the screen stood for (default 96); the\n"
+           "                      interface keeps its touch targets at least 9 mm at that density\n"
+           "  --insets L,T,R,B    pixels a notch or rounded corners take from each edge\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,13 +8,17 @@ namespace Ondrel::App {
 
 struct Options {
     bool headless = false;
-    std::optional<long> frames;  // stop after this many frames
-    std::string dataDir;         // empty: the user's data directory
-    std::string contentDir;      // empty: the repository root the game was built from
-    std::string script;          // scripted input to play, then exit
-    std::string scene;           // scene key to load instead of the game's own
-    std::string settings;        // services settings file; empty: settings.json in the data directory
-    std::string screenshot;      // PNG of the last frame, written when the run ends
+    std::optional<long> frames;                    // stop after this many frames
+    std::string dataDir;                           // empty: the user's data directory
+    std::string contentDir;                        // empty: the repository root the game was built from
+    std::string script;                            // scripted input to play, then exit
+    std::string scene;                             // scene key to load instead of the game's own
+    std::string settings;                          // services settings file; empty: settings.json in the data directory
+    std::string screenshot;                        // PNG of the last frame, written when the run ends
+    std::optional<int> windowWidth, windowHeight;  // drawable size in pixels (windowed and headless)
+    std::optional<float> dpi;                      // pixels per inch the screen stands for
+    // Unusable pixels along the left, top, right and bottom edges (notch, rounded corners).
+    std::optional<std::array<float, 4>> insets;
     bool help = false;
     bool version = false;
 };

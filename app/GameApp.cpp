@@ -91,10 +91,14 @@ bool LoadContent(const Options& o, Scene& scene) {
     return true;
 }
 
-// Settings every run starts with: the game's frame pacing.
-void ApplyStartSettings() {
+// Settings every run starts with: the game's frame pacing and the screen it stands for.
+void ApplyStartSettings(const Options& o) {
     QualitySettings::vSyncCount = 0;
     Application::targetFrameRate = 60;
+    SafeInsets insets;
+    if (o.insets) insets = {(*o.insets)[0], (*o.insets)[2], (*o.insets)[1], (*o.insets)[3]};
+    Screen::SetMetrics(o.windowWidth.value_or(Screen::width), o.windowHeight.value_or(Screen::height),
+                       o.dpi.value_or(Screen::dpi), insets);
 }
 
 // Draws the scene as it stands and saves it; false (with the reason on stderr) on failure.
@@ -217,7 +221,10 @@ struct GameRun::State {
 
     bool OpenWindowed() {
         try {
-            window = Window::Open();
+            WindowOptions wo;
+            wo.width = Screen::width;
+            wo.height = Screen::height;
+            window = Window::Open(wo);
         } catch (const std::exception& e) {
             std::cerr << "ondrel-game: " << e.what() << ". Run with --headless to play without a window.\n";
             code = 1;
@@ -278,7 +285,7 @@ bool GameRun::Init() {
     s.overlay = std::make_unique<ServiceOverlay>(
         dynamic_cast<Ondrel::Platform::LocalAdSdk*>(&Ondrel::Platform::Services::Ads()),
         dynamic_cast<Ondrel::Platform::LocalStoreReview*>(&Ondrel::Platform::Services::StoreReview()));
-    ApplyStartSettings();
+    ApplyStartSettings(o);
     s.code = 2;
     if (!LoadContent(o, *s.scene)) return false;
     if (!(o.headless ? s.OpenHeadless() : s.OpenWindowed())) return false;

@@ -8,10 +8,12 @@
 #include "engine/async/Async.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayoutAudit.h"
 
 namespace Ondrel::App {
 
@@ -40,6 +42,7 @@ const std::map<std::string, StepShape>& Shapes() {
         {"print", {{"path"}, {}}},
         {"screenshot", {{"file"}, {}}},
         {"say", {{"text"}, {}}},
+        {"checkLayout", {{}, {"minTouchMm"}}},
         {"pause", {{}, {}}},
         {"resume", {{}, {}}},
     };
@@ -71,6 +74,8 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
     for (const char* f : {"frames", "finger"})
         if (s.contains(f) && !(s[f].is_number_integer() && s[f].get<int>() >= 0))
             return where + " (" + kind + "): \"" + f + "\" must be a whole number >= 0";
+    if (s.contains("minTouchMm") && !(s["minTouchMm"].is_number() && s["minTouchMm"].get<double>() > 0))
+        return where + " (" + kind + "): \"minTouchMm\" must be a number of millimetres > 0";
     for (const char* f : {"seconds", "timeout"})
         if (s.contains(f) && !(s[f].is_number() && s[f].get<double>() >= 0))
             return where + " (" + kind + "): \"" + f + "\" must be a number of seconds >= 0";
@@ -320,6 +325,19 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         Application::SetPaused(k == "pause");
         co_await Frames(1);
         co_return "";
+    }
+    if (k == "checkLayout") {
+        UiLayoutAudit audit;
+        if (a.contains("minTouchMm")) audit.minTouchMm = a["minTouchMm"].get<float>();
+        // The hand hint points at what it lies over.
+        audit.mayOverlap = {"HandTip"};
+        const auto problems = audit.Check(*_scene);
+        if (problems.empty()) co_return "";
+        std::string all = std::to_string(problems.size()) + " layout problem(s) at " + std::to_string(Screen::width) +
+                          "x" + std::to_string(Screen::height) + ", " + std::to_string(static_cast<int>(Screen::dpi)) +
+                          " dpi:";
+        for (const auto& p : problems) all += "\n    " + p;
+        co_return all;
     }
     if (k == "say") {
         *_out << "  " << a["text"].get<std::string>() << "\n";

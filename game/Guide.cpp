@@ -21,6 +21,26 @@ void SetActive(GameObject* go, bool active) {
 
 GameObject* ObjectOf(const Component* c) { return c ? c->gameObject() : nullptr; }
 
+// Slides an explanation back inside its parent (the mask, which spans the usable screen) when
+// the thing it explains sits near an edge; it stays as close to its place as it can.
+void KeepOnScreen(RectTransform& rect) {
+    RectTransform* parent = rect.parentRect();
+    if (!parent) return;
+    const glm::vec4 area = parent->screenRect(), r = rect.screenRect();
+    glm::vec2 shift(0.0f);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float lo = area[axis], hi = area[axis] + area[axis + 2];
+        const float r0 = r[axis], r1 = r[axis] + r[axis + 2];
+        if (r1 - r0 > hi - lo)
+            shift[axis] = (lo + hi - r0 - r1) * 0.5f;
+        else if (r0 < lo)
+            shift[axis] = lo - r0;
+        else if (r1 > hi)
+            shift[axis] = hi - r1;
+    }
+    if (shift != glm::vec2(0.0f)) rect.SetScreenPosition(rect.screenPosition() + shift);
+}
+
 }  // namespace
 
 void Guide::OnCreate() {
@@ -65,8 +85,10 @@ void Guide::ShowGuide(int32_t step, Transform* target) {
     RectTransform* hollowRect = current->hollow ? current->hollow->GetComponent<RectTransform>() : nullptr;
     RectTransform* descriptionRect =
         current->description ? current->description->GetComponent<RectTransform>() : nullptr;
-    if (hollowRect && descriptionRect)
+    if (hollowRect && descriptionRect) {
         descriptionRect->SetLocalPosition(hollowRect->localPosition() + glm::vec2(0.0f, -DescriptionOffset));
+        KeepOnScreen(*descriptionRect);
+    }
 }
 
 void Guide::PlaceHollow(const Interactable& step, Transform& target) const {

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "widgets/PortraitCover.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
 #include "widgets/toast/Toast.h"
@@ -24,6 +25,7 @@ void WidgetTypes::Register() {
         .Field("closeButton", &Popup::Popup::closeButton)
         .Field("content", &Popup::Popup::content)
         .Field("showMask", &Popup::Popup::showMask);
+    ComponentType<PortraitCover>("PortraitCover").Field("cover", &PortraitCover::cover);
     ComponentType<Toast::Toast>("Toast")
         .Field("duration", &Toast::Toast::duration)
         .Field("messageText", &Toast::Toast::messageText);

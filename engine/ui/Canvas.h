@@ -16,6 +16,14 @@ public:
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     // 0 matches the width, 1 the height, in between blends.
     float matchWidthOrHeight = 0.5f;
+    // True: the scale that fits the whole reference rectangle on the screen, instead of the blend.
+    bool fitInside = false;
+    // Lays the canvas out in the screen's safe area (Screen::safeArea) rather than the whole screen.
+    bool inSafeArea = true;
+    // At least this many millimetres of the physical screen per unit (0: no minimum), so that
+    // touch targets keep their physical size on dense, small screens; the layout then has fewer
+    // units to fill and must be anchored to the edges.
+    float minMillimetresPerUnit = 0.0f;
 
     // Gives the scene its UI event system.
     void Awake() override;
@@ -28,6 +36,8 @@ public:
     bool isRootCanvas() const;
     // The canvas size in units.
     glm::vec2 size() const;
+    // The screen rectangle the canvas is laid out in (x, y, w, h in pixels).
+    glm::vec4 screenArea() const;
 };
 
 }  // namespace Engine

@@ -56,14 +56,22 @@ Canvas* RectTransform::rootCanvas() const {
     return found;
 }
 
-RectTransform::Frame RectTransform::ScreenFrame(float scaleFactor) {
+RectTransform::Frame RectTransform::FullScreenFrame(float scaleFactor) {
     Frame f;
     f.screen = glm::vec4(0.0f, 0.0f, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
     f.pixelsPerUnit = glm::vec2(scaleFactor);
     return f;
 }
 
-RectTransform::Frame RectTransform::ComputeFrame(const Frame& parent) const {
+RectTransform::Frame RectTransform::ScreenFrame(const Canvas& canvas) {
+    Frame f;
+    f.screen = canvas.screenArea();
+    f.pixelsPerUnit = glm::vec2(canvas.scaleFactor());
+    return f;
+}
+
+RectTransform::Frame RectTransform::ComputeFrame(const Frame& given) const {
+    const Frame parent = coverScreen ? FullScreenFrame(given.pixelsPerUnit.x) : given;
     glm::vec2 parentPos(parent.screen.x, parent.screen.y);
     glm::vec2 parentSize(parent.screen.z, parent.screen.w);
     glm::vec2 anchorLo = parentPos + parentSize * anchorMin;
@@ -88,11 +96,11 @@ glm::vec2 RectTransform::ParentUnits(const Frame& parent) {
 RectTransform::Frame RectTransform::parentFrame() const {
     if (RectTransform* p = parentRect()) return p->frame();
     Canvas* c = rootCanvas();
-    return ScreenFrame(c ? c->scaleFactor() : 1.0f);
+    return c ? ScreenFrame(*c) : FullScreenFrame(1.0f);
 }
 
 RectTransform::Frame RectTransform::frame() const {
-    if (isCanvasRoot()) return ScreenFrame(GetComponent<Canvas>()->scaleFactor());
+    if (isCanvasRoot()) return ScreenFrame(*GetComponent<Canvas>());
     return ComputeFrame(parentFrame());
 }
 

@@ -26,6 +26,9 @@ public:
     glm::vec2 anchoredPosition{0.0f};
     // Size minus the size of the anchor box.
     glm::vec2 sizeDelta{100.0f, 100.0f};
+    // Laid out in the whole screen instead of its parent: for backdrops and dimmers that must
+    // also cover the safe-area insets of a canvas laid out inside them.
+    bool coverScreen = false;
 
     bool ReceivesFrameHooks() const override { return false; }
 
@@ -78,8 +81,11 @@ public:
     // The frame this rectangle is laid out in.
     Frame parentFrame() const;
 
-    // The root frame of a canvas: the whole screen in screen pixels.
-    static Frame ScreenFrame(float scaleFactor);
+    // The root frame of a canvas: the area it is laid out in (its safe area or the whole
+    // screen), in screen pixels.
+    static Frame ScreenFrame(const Canvas& canvas);
+    // The whole screen at this scale.
+    static Frame FullScreenFrame(float scaleFactor);
 
 private:
     // The parent's size in its own units (its screen size without the scales).

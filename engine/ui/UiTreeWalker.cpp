@@ -104,7 +104,7 @@ std::vector<Canvas*> UiTreeWalker::SortedCanvases(const Scene& scene) {
 void UiTreeWalker::Walk(const Scene& scene, const std::function<void(const UiNode&)>& visit) {
     for (Canvas* c : SortedCanvases(scene)) {
         UiNode root, node;
-        root.frame = RectTransform::ScreenFrame(c->scaleFactor());
+        root.frame = RectTransform::ScreenFrame(*c);
         Visit(c->gameObject(), root, true, node, visit);
     }
 }

@@ -45,12 +45,16 @@ void UiTypes::Register() {
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("coverScreen", &RectTransform::coverScreen);
     ComponentType<Canvas>("Canvas")
         .Field("sortOrder", &Canvas::sortOrder)
         .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
         .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("fitInside", &Canvas::fitInside)
+        .Field("inSafeArea", &Canvas::inSafeArea)
+        .Field("minMillimetresPerUnit", &Canvas::minMillimetresPerUnit);
     ComponentType<CanvasGroup>("CanvasGroup")
         .Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)

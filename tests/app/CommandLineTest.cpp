@@ -21,7 +21,24 @@ TEST(CommandLineTest, Table) {
         {{"--frames", "-3"}, "--frames takes a whole number of frames, not '-3'"},
         {{"--frames", "3x"}, "--frames takes a whole number of frames, not '3x'"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
-        {{"--window"}, "unknown option '--window'"},
+        {{"--window"}, "--window needs a value"},
+        {{"--window", "2400x1080", "--dpi", "405", "--insets", "120,0,120,40"}, ""},
+        {{"--window", "2400"}, "--window takes WIDTHxHEIGHT in pixels, each 16 to 16384 (like 2400x1080), not '2400'"},
+        {{"--window", "0x720"},
+         "--window takes WIDTHxHEIGHT in pixels, each 16 to 16384 (like 2400x1080), not '0x720'"},
+        {{"--window", "1280x-720"},
+         "--window takes WIDTHxHEIGHT in pixels, each 16 to 16384 (like 2400x1080), not '1280x-720'"},
+        {{"--window", "99999x720"},
+         "--window takes WIDTHxHEIGHT in pixels, each 16 to 16384 (like 2400x1080), not '99999x720'"},
+        {{"--dpi", "nan"},
+         "--dpi takes the screen's pixels per inch, 20 to 2000 (a 6.5\" phone is about 400), not 'nan'"},
+        {{"--dpi", "0"}, "--dpi takes the screen's pixels per inch, 20 to 2000 (a 6.5\" phone is about 400), not '0'"},
+        {{"--insets", "1,2,3"},
+         "--insets takes LEFT,TOP,RIGHT,BOTTOM in pixels, none negative (like 120,0,120,60), not '1,2,3'"},
+        {{"--insets", "1,2,3,4,5"},
+         "--insets takes LEFT,TOP,RIGHT,BOTTOM in pixels, none negative (like 120,0,120,60), not '1,2,3,4,5'"},
+        {{"--insets", "1,-2,3,4"},
+         "--insets takes LEFT,TOP,RIGHT,BOTTOM in pixels, none negative (like 120,0,120,60), not '1,-2,3,4'"},
         {{"headless"}, "unknown option 'headless'"},
     };
     for (const auto& c : cases) {
@@ -32,6 +49,12 @@ TEST(CommandLineTest, Table) {
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 12);
     EXPECT_EQ(r.options.dataDir, "d");
+    const auto sized = ParseCommandLine({"--window", "1080x2400", "--dpi", "405.5", "--insets", "0,90,0,60"});
+    ASSERT_TRUE(sized.ok()) << sized.error;
+    EXPECT_EQ(sized.options.windowWidth, 1080);
+    EXPECT_EQ(sized.options.windowHeight, 2400);
+    EXPECT_FLOAT_EQ(*sized.options.dpi, 405.5f);
+    EXPECT_EQ(*sized.options.insets, (std::array<float, 4>{0, 90, 0, 60}));
 }
 
 TEST(GameAppTest, HeadlessRunsTheAskedFramesAndWritesItsLog) {
