@@ -89,7 +89,8 @@ std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
         e.topLevel = parent && parent->gameObject() == e.canvas->gameObject();
         auto* rt = node.gameObject->GetComponent<RectTransform>();
         // Stretched over the whole canvas or screen: a dimmer or a backdrop, not a thing to place.
-        e.backdrop = (rt && rt->coverScreen) || (r.x <= s.x + 0.5f && r.z - r.x >= sw * 0.98f && r.w - r.y >= sh * 0.98f);
+        e.backdrop =
+            (rt && rt->coverScreen) || (r.x <= s.x + 0.5f && r.z - r.x >= sw * 0.98f && r.w - r.y >= sh * 0.98f);
         elements.push_back(e);
     });
     if (coveredFrom) {
@@ -131,7 +132,9 @@ std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
             if (IsAncestor(a.go, b.go) || IsAncestor(b.go, a.go)) continue;
             const bool overlap = std::min(a.rect.z, b.rect.z) - std::max(a.rect.x, b.rect.x) > t &&
                                  std::min(a.rect.w, b.rect.w) - std::max(a.rect.y, b.rect.y) > t;
-            if (overlap) problems.push_back(PathOf(a.go) + " " + Rect(a.rect) + " overlaps " + PathOf(b.go) + " " + Rect(b.rect));
+            if (overlap)
+                problems.push_back(PathOf(a.go) + " " + Rect(a.rect) + " overlaps " + PathOf(b.go) + " " +
+                                   Rect(b.rect));
         }
     }
     return problems;

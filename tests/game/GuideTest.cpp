@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -52,7 +53,10 @@ protected:
         canvasRect = canvas->AddComponent<RectTransform>();
         canvasRect->StretchToParent();
         icon = Rect("Icon", canvas->transform(), {-400.0f, -300.0f});
-        mask = Rect("Mask", canvas->transform(), {0.0f, 0.0f})->gameObject();
+        // As in the game: the mask spans the canvas.
+        RectTransform* maskRect = Rect("Mask", canvas->transform(), {0.0f, 0.0f});
+        maskRect->StretchToParent();
+        mask = maskRect->gameObject();
         mask->SetActive(false);
         GameObject* guideObject = scene->CreateGameObject("Guide", nullptr, false);
         auto* guide = guideObject->AddComponent<Guide>();
@@ -77,6 +81,16 @@ protected:
     RectTransform* icon = nullptr;
     GameObject* mask = nullptr;
 };
+
+TEST_F(GuideTest, AnExplanationNearTheEdgeSlidesBackOntoTheScreen) {
+    Guide* guide = MakeGuide();
+    RectOf(guide->interactables[0].description.Get())->sizeDelta = {900.0f, 100.0f};
+    icon->anchoredPosition = -canvasRect->size() * 0.5f + glm::vec2(30.0f);  // the bottom-left corner
+    guide->ShowGuide(0, icon->transform());
+    const glm::vec4 r = RectOf(guide->interactables[0].description.Get())->screenRect();
+    EXPECT_NEAR(r.x, 0.0f, 0.01f) << "pushed right until its left edge meets the screen's";
+    EXPECT_NEAR(r.y, 0.0f, 0.01f) << "and up until its lower edge does";
+}
 
 TEST_F(GuideTest, StepsAdvanceInOrderAndTheLastOneEndsTheTutorial) {
     Guide* guide = MakeGuide();

@@ -65,11 +65,11 @@ TEST_F(LevelSectionPopupTest, ANewPlayerHasTheFirstLevelOpenAndTheRestLocked) {
     ExpectItem(items[0], "1", 0, true, false);
     for (int i = 1; i < 35; ++i) ExpectItem(items[i], "", 0, false, true);
     EXPECT_EQ(items[34]->Level(), 34);
-    // The grid lays them out in rows of seven, left to right.
+    // The grid lays them out in rows of nine, left to right.
     auto* first = items[0]->GetComponent<RectTransform>();
     EXPECT_LT(first->anchoredPosition.x, items[1]->GetComponent<RectTransform>()->anchoredPosition.x);
-    EXPECT_GT(first->anchoredPosition.y, items[7]->GetComponent<RectTransform>()->anchoredPosition.y);
-    EXPECT_EQ(first->anchoredPosition.x, items[7]->GetComponent<RectTransform>()->anchoredPosition.x);
+    EXPECT_GT(first->anchoredPosition.y, items[9]->GetComponent<RectTransform>()->anchoredPosition.y);
+    EXPECT_EQ(first->anchoredPosition.x, items[9]->GetComponent<RectTransform>()->anchoredPosition.x);
 }
 
 TEST_F(LevelSectionPopupTest, PassedLevelsShowTheirSavedStarsAndTheNextOneIsHighlighted) {
