@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/json/JsonText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutAudit.h"
@@ -65,19 +66,20 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
     }
     auto isVec = [](const json& v, size_t n) {
         if (!v.is_array() || v.size() != n) return false;
+        float f = 0;
         for (auto& e : v)
-            if (!e.is_number()) return false;
+            if (!JsonText::ToFloat(e, f)) return false;
         return true;
     };
     for (const char* f : {"path", "active", "inactive", "text", "log", "file", "position", "equals"})
         if (s.contains(f) && !s[f].is_string()) return where + " (" + kind + "): \"" + f + "\" must be a text";
     for (const char* f : {"frames", "finger"})
-        if (s.contains(f) && !(s[f].is_number_integer() && s[f].get<int>() >= 0))
+        if (int64_t n = 0; s.contains(f) && !(s[f].is_number_integer() && JsonText::ToInt(s[f], 0, INT32_MAX, n)))
             return where + " (" + kind + "): \"" + f + "\" must be a whole number >= 0";
     if (s.contains("minTouchMm") && !(s["minTouchMm"].is_number() && s["minTouchMm"].get<double>() > 0))
         return where + " (" + kind + "): \"minTouchMm\" must be a number of millimetres > 0";
     for (const char* f : {"seconds", "timeout"})
-        if (s.contains(f) && !(s[f].is_number() && s[f].get<double>() >= 0))
+        if (double d = 0; s.contains(f) && !(JsonText::ToDouble(s[f], d) && d >= 0))
             return where + " (" + kind + "): \"" + f + "\" must be a number of seconds >= 0";
     if (s.contains("screen") && !isVec(s["screen"], 2)) return where + " (" + kind + "): \"screen\" must be [x, y]";
     for (const char* f : {"world", "min", "max"})
@@ -119,11 +121,20 @@ std::optional<ScriptRunner> ScriptRunner::Parse(const std::string& text, const s
                                                 std::string& error) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        doc = JsonText::Parse(text);
+    } catch (const JsonTextError& e) {
         error = source + ": not valid JSON: " + e.what();
         return std::nullopt;
     }
+    try {
+        return Read(doc, source, error);
+    } catch (const json::exception& e) {
+        error = source + ": " + JsonText::Describe(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<ScriptRunner> ScriptRunner::Read(const json& doc, const std::string& source, std::string& error) {
     if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
         error = source + ": a script is an object with a \"steps\" list";
         return std::nullopt;

@@ -48,6 +48,7 @@ private:
         nlohmann::json args;
         std::string Describe() const;
     };
+    static std::optional<ScriptRunner> Read(const nlohmann::json& doc, const std::string& source, std::string& error);
     Engine::Task<std::string> Execute(const Step& step);  // empty: passed
     Engine::GameObject* Resolve(const std::string& path) const;
     std::optional<glm::vec2> UiCenter(const std::string& path, std::string& error) const;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/MainThread.h"
+#include "engine/json/JsonText.h"
 
 namespace Ondrel::Platform {
 
@@ -115,8 +116,8 @@ std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const
 
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(body);
-    } catch (const std::exception& e) {
+        doc = Engine::JsonText::Parse(body);
+    } catch (const Engine::JsonTextError& e) {
         throw std::runtime_error(fmt::format("remote config: the document is not JSON: {}", e.what()));
     }
     if (!doc.is_object()) throw std::runtime_error("remote config: the document is not a JSON object");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/json/JsonText.h"
 
 namespace Ondrel::Platform {
 
@@ -53,6 +54,8 @@ private:
     std::string _file;
 };
 
+void ReadDocument(const json& doc, ServiceSettings& s, Reader& r);
+
 }  // namespace
 
 bool ServiceSettings::IsValidSdkKey(const std::string& key) {
@@ -74,7 +77,11 @@ std::filesystem::path ServiceSettings::DefaultPath(const std::filesystem::path& 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     ServiceSettings s;
-    if (!in) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        s.file = file;
+        s.problems.push_back(fmt::format("settings file '{}' is a directory, not a settings file", file.string()));
+    } else if (!in) {
         s.file = file;
         s.problems.push_back(fmt::format("settings file '{}' cannot be read (missing or not readable)", file.string()));
     } else {
@@ -97,19 +104,31 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::files
     Reader r(s, name);
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Only the place: the parser's own message quotes the text it read, which may be a secret.
-        const size_t at = std::min<size_t>(e.byte, text.size());
-        const size_t line =
-            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at ? at - 1 : 0), '\n');
-        s.problems.push_back(
-            fmt::format("settings file '{}' is not valid JSON (line {}, byte {})", name, line, e.byte));
+        doc = Engine::JsonText::Parse(text);
+    } catch (const Engine::JsonTextError& e) {
+        // Only the place and the kind of problem: the parser's own message quotes the text it
+        // read, which may be a secret.
+        s.problems.push_back(fmt::format(
+            "settings file '{}' {} ({})", name,
+            e.kind() == Engine::JsonTextError::Kind::Syntax ? "is not valid JSON" : "cannot be read: " + e.KindText(),
+            e.Where()));
         return s;
     }
+    try {
+        ReadDocument(doc, s, r);
+    } catch (const json::exception& e) {
+        s.problems.push_back(fmt::format("settings file '{}': {}", name, Engine::JsonText::Describe(e)));
+        s.adsEnabled = false;
+    }
+    return s;
+}
+
+namespace {
+
+void ReadDocument(const json& doc, ServiceSettings& s, Reader& r) {
     if (!doc.is_object()) {
         r.Problem("(top level)", "must be a JSON object");
-        return s;
+        return;
     }
 
     bool adsOk = false;
@@ -118,13 +137,13 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::files
         r.Problem("ads", ads == doc.end() ? "missing" : "must be an object");
     } else {
         adsOk = true;
-        adsOk &= r.Secret(*ads, "sdkKey", "ads.sdkKey", &IsValidSdkKey, "86 letters, digits, hyphens or underscores",
-                          s.sdkKey);
-        adsOk &= r.Secret(*ads, "bannerUnitId", "ads.bannerUnitId", &IsValidUnitId, "16 lowercase hexadecimal digits",
-                          s.bannerUnitId);
-        adsOk &= r.Secret(*ads, "interstitialUnitId", "ads.interstitialUnitId", &IsValidUnitId,
+        adsOk &= r.Secret(*ads, "sdkKey", "ads.sdkKey", &ServiceSettings::IsValidSdkKey,
+                          "86 letters, digits, hyphens or underscores", s.sdkKey);
+        adsOk &= r.Secret(*ads, "bannerUnitId", "ads.bannerUnitId", &ServiceSettings::IsValidUnitId,
+                          "16 lowercase hexadecimal digits", s.bannerUnitId);
+        adsOk &= r.Secret(*ads, "interstitialUnitId", "ads.interstitialUnitId", &ServiceSettings::IsValidUnitId,
                           "16 lowercase hexadecimal digits", s.interstitialUnitId);
-        adsOk &= r.Secret(*ads, "rewardedUnitId", "ads.rewardedUnitId", &IsValidUnitId,
+        adsOk &= r.Secret(*ads, "rewardedUnitId", "ads.rewardedUnitId", &ServiceSettings::IsValidUnitId,
                           "16 lowercase hexadecimal digits", s.rewardedUnitId);
         const size_t before = s.problems.size();
         if (auto net = ads->find("network"); net != ads->end()) {
@@ -167,7 +186,8 @@ ServiceSettings ServiceSettings::Parse(const std::string& text, const std::files
             r.Number(*rc, "timeoutSeconds", "remoteConfig.timeoutSeconds", 0.1, 300, s.remoteConfigTimeoutSeconds);
         }
     }
-    return s;
 }
+
+}  // namespace
 
 }  // namespace Ondrel::Platform

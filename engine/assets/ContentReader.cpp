@@ -4,9 +4,12 @@
 #include <fstream>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/json/JsonText.h"
 
 namespace Engine {
 
@@ -60,6 +63,9 @@ private:
     std::deque<std::string> _indexes;  // stable addresses for the index segments
 };
 
+// Each nesting level of templates is one level of recursion here and in the builder.
+constexpr size_t MaxTemplateNesting = 32;
+
 struct Walk {
     const fs::path& root;
     std::vector<ParsedFile> files;
@@ -70,6 +76,9 @@ struct Walk {
         for (const auto& s : stack)
             if (s == key) throw ContentError(from, fromPath, "prefab '" + key + "' contains itself");
         if (done.count(key)) return;
+        if (stack.size() >= MaxTemplateNesting)
+            throw ContentError(from, fromPath,
+                               fmt::format("templates nested deeper than {} levels at '{}'", MaxTemplateNesting, key));
         json doc;
         if (from.empty()) {
             doc = ContentReader::ReadJson(key, root);
@@ -110,13 +119,9 @@ json ContentReader::ReadJson(const std::string& key, const fs::path& root) {
     if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
         throw ContentError(key, "", "cannot read the file");
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
-        if (const size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw ContentError(key, "", "malformed JSON: " + what);
+        return JsonText::Parse(text);
+    } catch (const JsonTextError& e) {
+        throw ContentError(key, "", "malformed JSON: " + std::string(e.what()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/ContentError.h"
 #include "engine/core/Transform.h"
+#include "engine/json/JsonText.h"
 
 namespace Engine {
 
@@ -41,7 +42,9 @@ std::string Got(const json& v) { return std::string(", got ") + v.type_name(); }
 
 float Number(const json& v, ReadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number" + Got(v));
-    return v.get<float>();
+    float f = 0;
+    if (!JsonText::ToFloat(v, f)) ctx.Fail("number " + JsonText::Excerpt(v) + " is out of range of a float");
+    return f;
 }
 
 // N numbers from an array of N or an object with the given component names.
@@ -107,8 +110,9 @@ public:
     std::string Name() const override { return "int"; }
     void Read(const json& v, void* f, ReadContext& ctx) const override {
         if (!v.is_number_integer()) ctx.Fail("expected a whole number" + Got(v));
-        const auto n = v.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) ctx.Fail("number out of range of a 32-bit int");
+        int64_t n = 0;
+        if (!JsonText::ToInt(v, INT32_MIN, INT32_MAX, n))
+            ctx.Fail("number " + JsonText::Excerpt(v) + " is out of range of a 32-bit int");
         *static_cast<int*>(f) = static_cast<int>(n);
     }
     ojson Write(const void* f, WriteContext&) const override { return *static_cast<const int*>(f); }
@@ -198,9 +202,10 @@ public:
         out = glm::u8vec4(0, 0, 0, 255);
         for (size_t i = 0; i < v.size(); ++i) {
             PathScope scope(ctx, i);
-            if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
+            int64_t n = 0;
+            if (!v[i].is_number_integer() || !JsonText::ToInt(v[i], 0, 255, n))
                 ctx.Fail("expected a whole number 0-255");
-            out[static_cast<int>(i)] = static_cast<uint8_t>(v[i].get<int>());
+            out[static_cast<int>(i)] = static_cast<uint8_t>(n);
         }
     }
     ojson Write(const void* f, WriteContext&) const override {
@@ -243,7 +248,10 @@ public:
         auto& out = *static_cast<LayerMask*>(f);
         if (v.is_number_integer()) {
             // -1 is the usual spelling of every layer.
-            out = LayerMask(static_cast<uint32_t>(v.get<int64_t>()));
+            int64_t n = 0;
+            if (!JsonText::ToInt(v, INT32_MIN, UINT32_MAX, n))
+                ctx.Fail("layer mask " + JsonText::Excerpt(v) + " does not fit 32 bits");
+            out = LayerMask(static_cast<uint32_t>(n));
             return;
         }
         if (v.is_string() && (v == "Everything" || v == "Nothing")) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/json/JsonText.h"
 
 namespace Engine {
 
@@ -80,7 +81,7 @@ public:
         auto& call = *static_cast<PersistentCall*>(field);
         call = PersistentCall();
         if (!value.is_object())
-            ctx.Fail("expected a call {\"target\": ..., \"method\": \"Type.Method\"}, got " + value.dump());
+            ctx.Fail("expected a call {\"target\": ..., \"method\": \"Type.Method\"}, got " + JsonText::Excerpt(value));
         for (auto& [key, v] : value.items())
             if (key != "target" && key != "method" && key != "argument")
                 ctx.Fail("unknown key '" + key + "' of a call");
@@ -125,16 +126,22 @@ private:
             case CallArgumentKind::None:
                 ctx.Fail("this method takes no argument");
             case CallArgumentKind::Bool:
-                if (!v.is_boolean()) ctx.Fail("expected true or false, got " + v.dump());
+                if (!v.is_boolean()) ctx.Fail("expected true or false, got " + JsonText::Excerpt(v));
                 return v.get<bool>();
-            case CallArgumentKind::Int:
-                if (!v.is_number_integer()) ctx.Fail("expected a whole number, got " + v.dump());
-                return v.get<int>();
-            case CallArgumentKind::Float:
-                if (!v.is_number()) ctx.Fail("expected a number, got " + v.dump());
-                return v.get<float>();
+            case CallArgumentKind::Int: {
+                int64_t n = 0;
+                if (!v.is_number_integer() || !JsonText::ToInt(v, INT32_MIN, INT32_MAX, n))
+                    ctx.Fail("expected a whole number that fits 32 bits, got " + JsonText::Excerpt(v));
+                return static_cast<int>(n);
+            }
+            case CallArgumentKind::Float: {
+                float f = 0;
+                if (!JsonText::ToFloat(v, f))
+                    ctx.Fail("expected a number within float range, got " + JsonText::Excerpt(v));
+                return f;
+            }
             case CallArgumentKind::Text:
-                if (!v.is_string()) ctx.Fail("expected a text, got " + v.dump());
+                if (!v.is_string()) ctx.Fail("expected a text, got " + JsonText::Excerpt(v));
                 return v.get<std::string>();
         }
         ctx.Fail("unsupported argument");

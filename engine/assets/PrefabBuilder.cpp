@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Cloner.h"
+#include "engine/assets/ContentError.h"
 #include "engine/assets/FieldIO.h"
 #include "engine/assets/FieldTypes.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
+#include "engine/json/JsonText.h"
 
 namespace Engine {
 
@@ -34,6 +36,7 @@ bool PrefabBuilder::IsSceneDocument(const json& doc) { return doc.is_object() &&
 GameObject* PrefabBuilder::Build(const json& doc, Transform* parent, const std::string& name) {
     _roots.clear();
     _edited.clear();
+    _ctx.ClearUnwind();
     try {
         GameObject* result = nullptr;
         if (IsSceneDocument(doc)) {
@@ -56,6 +59,11 @@ GameObject* PrefabBuilder::Build(const json& doc, Transform* parent, const std::
         }
         _ctx.RunDeferred();
         return result;
+    } catch (const nlohmann::json::exception& e) {
+        // A value of a shape no check above foresaw: reported like any other bad value.
+        for (GameObject* root : _roots) Object::DestroyImmediate(root);
+        _roots.clear();
+        throw ContentError(_ctx.file(), _ctx.UnwindPath(), JsonText::Describe(e));
     } catch (...) {
         for (GameObject* root : _roots) Object::DestroyImmediate(root);
         _roots.clear();
@@ -129,8 +137,9 @@ void PrefabBuilder::Apply(const json& node, GameObject* go, Mode mode) {
                 layer = Layers::NameToLayer(v.get<std::string>());
                 if (layer < 0) _ctx.Fail("unknown layer '" + v.get<std::string>() + "'");
             } else if (v.is_number_integer()) {
-                layer = v.get<int>();
-                if (layer < 0 || layer > 31) _ctx.Fail("layer number must be 0-31");
+                int64_t n = -1;
+                if (!JsonText::ToInt(v, 0, 31, n)) _ctx.Fail("layer number must be 0-31");
+                layer = static_cast<int>(n);
             } else {
                 _ctx.Fail("expected a layer name");
             }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "engine/assets/AssetCache.h"
 #include "engine/assets/AssetKeys.h"
@@ -20,6 +21,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/json/JsonText.h"
 
 namespace Engine {
 
@@ -86,7 +88,13 @@ PrefabEditor::PrefabEditor(std::string key) : _key(std::move(key)), _scene(std::
 
     // Parsed again keeping the order of keys, which the written file keeps.
     std::ifstream in(AssetKeys::ResolveExisting(_key, root), std::ios::binary);
-    _doc = ojson::parse(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        _doc = JsonText::ParseOrdered(text.str());
+    } catch (const JsonTextError& e) {
+        throw ContentError(_key, "", "malformed JSON: " + std::string(e.what()));
+    }
 
     GameObject* holder = _scene->CreateGameObject("Editing", nullptr, false);
     ReadContext ctx(_key, root, [](const std::string& k) { return AssetCache::Instance().Find(k); });

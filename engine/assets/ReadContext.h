@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +30,14 @@ public:
     void Push(std::string_view segment);
     void Push(size_t index) { Push(std::to_string(index)); }
     void Pop() { _segments.pop_back(); }
+    // The path where an exception that is not a ContentError left the reading, so that it can
+    // still be reported with its place.
+    void NoteUnwind() {
+        if (!_unwound) _unwindPath = Path();
+        _unwound = true;
+    }
+    std::string UnwindPath() const { return _unwound ? _unwindPath : Path(); }
+    void ClearUnwind() { _unwound = false; }
     // Throws ContentError naming the file, the current path and the problem.
     [[noreturn]] void Fail(const std::string& problem) const;
 
@@ -50,21 +59,27 @@ private:
     std::vector<std::string> _segments;
     std::vector<std::pair<std::vector<std::string>, std::function<void()>>> _deferred;
     std::unordered_map<std::string, GameObject*> _locals;
+    std::string _unwindPath;
+    bool _unwound = false;
 };
 
 // Pushes a path segment for the current scope.
 class PathScope {
 public:
     template <typename S>
-    PathScope(ReadContext& ctx, S segment) : _ctx(ctx) {
+    PathScope(ReadContext& ctx, S segment) : _ctx(ctx), _uncaught(std::uncaught_exceptions()) {
         _ctx.Push(segment);
     }
-    ~PathScope() { _ctx.Pop(); }
+    ~PathScope() {
+        if (std::uncaught_exceptions() > _uncaught) _ctx.NoteUnwind();
+        _ctx.Pop();
+    }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;
 
 private:
     ReadContext& _ctx;
+    int _uncaught;
 };
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/assets/FieldTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/json/JsonText.h"
 
 // Registration, once per type, from a static registrar in the type's .cpp:
 //
@@ -150,7 +151,7 @@ public:
                 }
         std::string names;
         for (const auto& [n, v] : _values) names += (names.empty() ? "" : ", ") + n;
-        ctx.Fail("expected a " + _name + " (" + names + "), got " + value.dump());
+        ctx.Fail("expected a " + _name + " (" + names + "), got " + JsonText::Excerpt(value));
     }
     nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const override {
         const E value = *static_cast<const E*>(field);

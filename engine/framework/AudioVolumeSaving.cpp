@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioManager.h"
 #include "engine/framework/SaveManager.h"
+#include "engine/json/JsonText.h"
 
 namespace Engine {
 
@@ -16,7 +17,8 @@ void RegisterVolume(const char* key, AudioVolume which) {
         },
         [which](const nlohmann::json& value) {
             AudioManager* audio = AudioManager::Instance();
-            if (audio && value.is_number()) audio->SetVolume(which, value.get<float>());
+            float volume = 0;
+            if (audio && JsonText::ToFloat(value, volume)) audio->SetVolume(which, volume);
         });
 }
 }  // namespace

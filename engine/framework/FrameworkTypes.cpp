@@ -18,6 +18,7 @@
 #include "engine/framework/InstructionWait.h"
 #include "engine/framework/PropertyGetGameObject.h"
 #include "engine/framework/PropertyGetString.h"
+#include "engine/json/JsonText.h"
 #include "engine/tween/Ease.h"
 
 namespace Engine {
@@ -33,7 +34,7 @@ public:
         slot.reset();
         if (value.is_null()) return;
         if (!value.is_object() || !value.contains("type") || !value["type"].is_string())
-            ctx.Fail("expected an instruction {\"type\": name, \"fields\": {...}}, got " + value.dump());
+            ctx.Fail("expected an instruction {\"type\": name, \"fields\": {...}}, got " + JsonText::Excerpt(value));
         for (auto it = value.begin(); it != value.end(); ++it)
             if (it.key() != "type" && it.key() != "fields") {
                 PathScope scope(ctx, it.key());
@@ -84,7 +85,8 @@ public:
             else if (value == "None")
                 p.kind = PropertyGetGameObject::Kind::None;
             else
-                ctx.Fail("expected an object reference, null, \"Target\", \"Self\" or \"None\", got " + value.dump());
+                ctx.Fail("expected an object reference, null, \"Target\", \"Self\" or \"None\", got " +
+                         JsonText::Excerpt(value));
             return;
         }
         ObjectRefKind()->Read(value, &p.gameObject, ctx);
@@ -108,7 +110,7 @@ public:
             return;
         }
         if (!value.is_object() || value.size() != 1 || !value.contains("nameOf"))
-            ctx.Fail("expected a text or {\"nameOf\": object property}, got " + value.dump());
+            ctx.Fail("expected a text or {\"nameOf\": object property}, got " + JsonText::Excerpt(value));
         p.kind = PropertyGetString::Kind::GameObjectName;
         PathScope scope(ctx, "nameOf");
         _object.Read(value["nameOf"], &p.gameObject, ctx);
@@ -134,7 +136,7 @@ public:
                 *static_cast<Ease*>(field) = *ease;
                 return;
             }
-        ctx.Fail("expected an ease name such as \"Linear\" or \"OutQuad\", got " + value.dump());
+        ctx.Fail("expected an ease name such as \"Linear\" or \"OutQuad\", got " + JsonText::Excerpt(value));
     }
 };
 

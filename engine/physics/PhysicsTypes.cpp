@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsTypes.h"
 
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "engine/assets/SharedAssetType.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/assets/WriteContext.h"
+#include "engine/json/JsonText.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/FixedJoint.h"
@@ -43,7 +45,8 @@ public:
         if (value.is_number_integer()) {
             const auto bits = value.get<int64_t>();
             if (bits < 0 || (bits & ~static_cast<int64_t>(RigidbodyConstraints::FreezeAll)))
-                ctx.Fail("RigidbodyConstraints: " + value.dump() + " has bits outside the freeze flags (2 to 64)");
+                ctx.Fail("RigidbodyConstraints: " + JsonText::Excerpt(value) +
+                         " has bits outside the freeze flags (2 to 64)");
             out = static_cast<RigidbodyConstraints>(bits);
             return;
         }
@@ -55,7 +58,8 @@ public:
                         result = result | f;
                         return;
                     }
-            ctx.Fail("RigidbodyConstraints: expected a flag name (FreezePositionX ... FreezeAll), got " + v.dump());
+            ctx.Fail("RigidbodyConstraints: expected a flag name (FreezePositionX ... FreezeAll), got " +
+                     JsonText::Excerpt(v));
         };
         if (value.is_array())
             for (const auto& v : value) addName(v);
@@ -86,16 +90,18 @@ PhysicMaterialCombine ReadCombine(const nlohmann::json& v, const std::string& ke
             if (v == names[i]) return static_cast<PhysicMaterialCombine>(i);
     throw ContentError(
         key, std::string("/") + name,
-        std::string(name) + ": expected Average, Multiply, Minimum or Maximum (or 0-3), got " + v.dump());
+        std::string(name) + ": expected Average, Multiply, Minimum or Maximum (or 0-3), got " + JsonText::Excerpt(v));
 }
 
 std::shared_ptr<PhysicMaterial> LoadMaterial(const std::string& key, const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(key, "", "cannot open the file");
+    std::ostringstream text;
+    text << in.rdbuf();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+        j = JsonText::Parse(text.str());
+    } catch (const JsonTextError& e) {
         throw ContentError(key, "", std::string("not valid JSON: ") + e.what());
     }
     if (!j.is_object()) throw ContentError(key, "", "expected an object of material values");
@@ -120,8 +126,9 @@ std::shared_ptr<PhysicMaterial> LoadMaterial(const std::string& key, const std::
             throw ContentError(key, "/" + k,
                                "unknown material value '" + k +
                                    "' (dynamicFriction, staticFriction, bounciness, frictionCombine, bounceCombine)");
-        if (!v.is_number()) throw ContentError(key, "/" + k, k + ": expected a number, got " + v.dump());
-        *target = v.get<float>();
+        if (!v.is_number()) throw ContentError(key, "/" + k, k + ": expected a number, got " + JsonText::Excerpt(v));
+        if (!JsonText::ToFloat(v, *target))
+            throw ContentError(key, "/" + k, k + ": " + JsonText::Excerpt(v) + " is out of range of a float");
     }
     return m;
 }

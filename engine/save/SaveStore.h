@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonText.h"
 #include "engine/save/LoadResult.h"
 
 struct sqlite3;
@@ -157,7 +158,7 @@ LoadResult<T> SaveStore::Load(const std::string& key) {
     } else {
         if (c.kind != Kind::Json) return mismatch("JSON record");
         try {
-            return LoadResult<T>::Value(nlohmann::json::parse(c.text).template get<T>());
+            return LoadResult<T>::Value(JsonText::Parse(c.text).template get<T>());
         } catch (const std::exception& e) {
             return LoadResult<T>::Failure(Reject(key, fmt::format("the stored record does not fit: {}", e.what())));
         }

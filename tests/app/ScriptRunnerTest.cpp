@@ -69,6 +69,11 @@ TEST_F(ScriptRunnerTest, BadScriptsAreRefusedWithTheStepAndField) {
         {R"({"steps":[{"do":"wait"}]})", "give exactly one of \"frames\" or \"seconds\""},
         {R"({"steps":[{"do":"fingerDown","screen":[1]}]})", "\"screen\" must be [x, y]"},
         {R"({"steps":[{"do":"assert","text":"a"}]})", "\"text\" needs \"equals\""},
+        // Once an uncaught out_of_range from the parser.
+        {R"({"steps":[{"do":"wait","seconds":1e400}]})",
+         "test.json: not valid JSON: line 1, column 38: number overflow"},
+        {R"({"steps":[{"do":"wait","frames":4294967297}]})", "\"frames\" must be a whole number >= 0"},
+        {R"({"steps":[{"do":"fingerDown","screen":[1e300, 0]}]})", "\"screen\" must be [x, y]"},
     };
     for (const auto& c : cases) {
         std::string error;

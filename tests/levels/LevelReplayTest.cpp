@@ -24,6 +24,15 @@ TEST(SolutionTest, BadFilesNameTheFileAndThePlaceOfTheProblem) {
         {"{\"level\": 0, \"drops\": [], \"timeoutSeconds\": 0}", "/timeoutSeconds"},
         {"{\"level\": 0, \"drops\": [], \"motorDelaySeconds\": \"1\"}", "/motorDelaySeconds"},
         {"{\"level\": 0, \"drops\": [], \"expectStars\": 4}", "/expectStars"},
+        // Once read as level 1, as infinity, and as an uncaught out_of_range from the parser.
+        {"{\"level\": 4294967297, \"drops\": []}", "/level"},
+        {"{\"level\": 0, \"drops\": [[1e39, 0]]}", "/drops/0"},
+        {"{\"level\": 0, \"drops\": [], \"timeoutSeconds\": 1e400}", "/"},
+        {"{\"level\": 0, \"drops\": "
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[[[[[[[0]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+         "]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+         "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -68,6 +68,8 @@ TEST(LocalRemoteConfigServiceTest, FailuresKeepTheValuesAndSayWhy) {
     TinyHttpServer array("[1, 2]");
     TinyHttpServer missing("{}", 404);
     TinyHttpServer silent("", 200, false);
+    // 800 KB nested 400,000 deep: once a stack overflow in the fetch thread.
+    TinyHttpServer deep("{\"a\":" + std::string(400000, '[') + std::string(400000, ']') + "}");
     struct Case {
         std::string url;
         double timeout;
@@ -77,6 +79,7 @@ TEST(LocalRemoteConfigServiceTest, FailuresKeepTheValuesAndSayWhy) {
         {"", 2.0, "no remote-config URL"},
         {notJson.Url(), 2.0, "not JSON"},
         {array.Url(), 2.0, "not a JSON object"},
+        {deep.Url(), 5.0, "line 1, column 105: nested deeper than 100 levels"},
         {missing.Url(), 2.0, "404"},
         {silent.Url(), 0.3, "fetching the document failed"},
         {"ftp://127.0.0.1/x", 2.0, "fetching the document failed"},

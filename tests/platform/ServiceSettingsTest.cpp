@@ -68,6 +68,10 @@ TEST(ServiceSettingsTest, MalformedSettingsDisableAdsWithAMessageNamingFileAndSe
         {"unit id too long", with("ads", "rewardedUnitId", "04dba41ecccc3fc1a"), "ads.rewardedUnitId"},
         {"unit id a number", with("ads", "interstitialUnitId", 12), "ads.interstitialUnitId"},
         {"rate out of range", badRate.dump(), "ads.network.fillRate: must be a number from 0 to 1"},
+        // Once an uncaught out_of_range from the parser, which aborted every start.
+        {"number past double range", "{\"ads\": {\"network\": {\"fillRate\": 1e400}}}",
+         "a number is out of range (line 1, column 38)"},
+        {"nested too deep", std::string(5000, '[') + std::string(5000, ']'), "nested deeper than 100 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,6 +89,10 @@ TEST(ServiceSettingsTest, MissingFileIsReportedAndRemoteConfigIsOptional) {
     ServiceSettings s = ServiceSettings::Load("no-such-dir/settings.json");
     EXPECT_FALSE(s.adsEnabled);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "'no-such-dir/settings.json' cannot be read"));
+    // A folder given for the file is named as such, not as a file that is not JSON.
+    const auto dir = std::filesystem::temp_directory_path();
+    EXPECT_EQ(ServiceSettings::Load(dir).problems.at(0),
+              "settings file '" + dir.string() + "' is a directory, not a settings file");
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "ads are disabled"));
 
     json j = Example();

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonText.h"
+
 namespace Ondrel::Tools {
 
 using nlohmann::json;
@@ -20,8 +22,12 @@ double Number(const json& doc, const char* name, double fallback, const std::str
     if (!doc.contains(name)) return fallback;
     const json& v = doc[name];
     if (!v.is_number()) Fail(source, std::string("/") + name, "expected a number, found " + std::string(v.type_name()));
-    return v.get<double>();
+    double d = 0;
+    if (!Engine::JsonText::ToDouble(v, d)) Fail(source, std::string("/") + name, "the number is out of range");
+    return d;
 }
+
+Solution Read(const json& doc, const std::string& source);
 
 }  // namespace
 
@@ -40,21 +46,37 @@ Solution Solution::Load(const std::filesystem::path& file) {
 Solution Solution::Parse(const std::string& text, const std::string& source) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        doc = Engine::JsonText::Parse(text);
+    } catch (const Engine::JsonTextError& e) {
         Fail(source, "/", std::string("not valid JSON: ") + e.what());
     }
+    try {
+        return Read(doc, source);
+    } catch (const json::exception& e) {
+        Fail(source, "/", Engine::JsonText::Describe(e));
+    }
+}
+
+namespace {
+
+Solution Read(const json& doc, const std::string& source) {
     if (!doc.is_object()) Fail(source, "/", "expected an object");
     Solution s;
     if (!doc.contains("level") || !doc["level"].is_number_integer()) Fail(source, "/level", "expected a whole number");
-    s.level = doc["level"].get<int>();
+    int64_t level = 0;
+    if (!Engine::JsonText::ToInt(doc["level"], 0, INT32_MAX, level))
+        Fail(source, "/level", "level " + Engine::JsonText::Excerpt(doc["level"]) + " is out of range");
+    s.level = static_cast<int>(level);
     if (!doc.contains("drops") || !doc["drops"].is_array()) Fail(source, "/drops", "expected an array of [x, y]");
     const json& drops = doc["drops"];
     for (size_t i = 0; i < drops.size(); ++i) {
         const json& d = drops[i];
-        if (!d.is_array() || d.size() != 2 || !d[0].is_number() || !d[1].is_number())
-            Fail(source, "/drops/" + std::to_string(i), "expected [x, y], found " + d.dump());
-        s.drops.emplace_back(d[0].get<float>(), d[1].get<float>());
+        float x = 0, y = 0;
+        if (!d.is_array() || d.size() != 2 || !Engine::JsonText::ToFloat(d[0], x) ||
+            !Engine::JsonText::ToFloat(d[1], y))
+            Fail(source, "/drops/" + std::to_string(i),
+                 "expected [x, y] of numbers in float range, found " + Engine::JsonText::Excerpt(d));
+        s.drops.emplace_back(x, y);
     }
     s.motorDelaySeconds = Number(doc, "motorDelaySeconds", s.motorDelaySeconds, source);
     s.timeoutSeconds = Number(doc, "timeoutSeconds", s.timeoutSeconds, source);
@@ -62,10 +84,13 @@ Solution Solution::Parse(const std::string& text, const std::string& source) {
     if (s.timeoutSeconds <= 0) Fail(source, "/timeoutSeconds", "must be positive");
     if (doc.contains("expectStars")) {
         if (!doc["expectStars"].is_number_integer()) Fail(source, "/expectStars", "expected a whole number");
-        s.expectStars = doc["expectStars"].get<int>();
-        if (s.expectStars < 0 || s.expectStars > 3) Fail(source, "/expectStars", "must be 0 to 3");
+        int64_t stars = -1;
+        if (!Engine::JsonText::ToInt(doc["expectStars"], 0, 3, stars)) Fail(source, "/expectStars", "must be 0 to 3");
+        s.expectStars = static_cast<int>(stars);
     }
     return s;
 }
+
+}  // namespace
 
 }  // namespace Ondrel::Tools

@@ -16,7 +16,7 @@ struct BadCase {
 
 // Each message names the file, the JSON path and the problem.
 const BadCase cases[] = {
-    {"malformed", "Assets/Bad/malformed.prefab: malformed JSON: parse error at line 3, column 1"},
+    {"malformed", "Assets/Bad/malformed.prefab: malformed JSON: line 3, column 1: syntax error"},
     {"unknown-type", "Assets/Bad/unknown-type.prefab at /components/0/type: unknown component type 'Nope'"},
     {"unknown-field", "Assets/Bad/unknown-field.prefab at /components/0/fields/hpp: unknown field 'hpp' of Probe"},
     {"mistyped-field",

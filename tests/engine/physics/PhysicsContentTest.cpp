@@ -73,6 +73,9 @@ TEST_F(PhysicsContentTest, BodiesCollidersMaterialsAndHingesLoadFromContent) {
 
 TEST_F(PhysicsContentTest, BadValuesFailWithWhereAndWhat) {
     WriteFile("Mat/Bad.physicMaterial", R"({"bounciness": 0.5, "stickiness": 1})");
+    WriteFile("Mat/Huge.physicMaterial", R"({"bounciness": 1e400})");
+    WriteFile("Mat/Wide.physicMaterial", R"({"bounciness": 1e39})");
+    WriteFile("Mat/Deep.physicMaterial", std::string(400000, '[') + std::string(400000, ']'));
     struct Case {
         const char* fields;
         const char* mentions;
@@ -82,6 +85,10 @@ TEST_F(PhysicsContentTest, BadValuesFailWithWhereAndWhat) {
         {R"({"type": "Rigidbody", "fields": {"constraints": 1}})", "RigidbodyConstraints"},
         {R"({"type": "BoxCollider", "fields": {"sharedMaterial": "Mat/Bad.physicMaterial"}})", "stickiness"},
         {R"({"type": "BoxCollider", "fields": {"sharedMaterial": "Mat/Missing.physicMaterial"}})", "Missing"},
+        {R"({"type": "BoxCollider", "fields": {"sharedMaterial": "Mat/Huge.physicMaterial"}})", "number overflow"},
+        {R"({"type": "BoxCollider", "fields": {"sharedMaterial": "Mat/Wide.physicMaterial"}})",
+         "bounciness: 1e+39 is out of range of a float"},
+        {R"({"type": "BoxCollider", "fields": {"sharedMaterial": "Mat/Deep.physicMaterial"}})", "nested deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
