@@ -95,6 +95,8 @@ void Game::Awake() {
 void Game::Start() { StartAsync().Forget(); }
 
 Task<> Game::StartAsync() {
+    // The store said why in the log; the player only needs to know that progress is not kept.
+    if (SaveStore::Default().mode() != SaveStore::Mode::ReadWrite) Toast(SaveNotKept);
     RaycastHit hit;
     const int ground = Layers::NameToLayer("Ground");
     const glm::vec3 from = carStartPosition + glm::vec3(0.0f, 10.0f, 0.0f);

@@ -46,6 +46,7 @@ public:
     static constexpr const char* AdsUnavailable = "Ads are temporarily unavailable";
     static constexpr const char* LoadFailed = "The level could not be loaded";
     static constexpr const char* CarLoadFailed = "The car could not be loaded";
+    static constexpr const char* SaveNotKept = "Progress cannot be saved for now: it is kept until the game closes";
 
     Engine::ObjectRef<Engine::GameObject> startUI;
     Engine::ObjectRef<Engine::GameObject> gameUI;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -112,62 +113,181 @@ std::string_view SaveStore::KindName(Kind kind) {
     return "?";
 }
 
-SaveStore::SaveStore(std::filesystem::path file) : _file(std::move(file)) {
+SaveStore::SaveStore(std::filesystem::path file) : SaveStore(std::move(file), Options{}) {}
+
+SaveStore::SaveStore(std::filesystem::path file, Options options) : _file(std::move(file)), _options(options) {
     std::string error;
-    if (TryOpen(error)) return;
-    Close();
+    int code = SQLITE_OK;
     std::error_code ec;
-    if (!std::filesystem::exists(_file, ec)) {
-        // Nothing to keep aside: the directory is missing or not writable.
-        _openProblem = fmt::format("save store {}: cannot open: {}", _file.string(), error);
-        Log::Error("{}", _openProblem);
+    for (int attempt = 1;; ++attempt) {
+        code = TryOpen(error);
+        if (code == SQLITE_OK) {
+            _mode = Mode::ReadWrite;
+            return;
+        }
+        Close();
+        // Only damage is final; a lock, a full disk or a folder that cannot be written may pass.
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) break;
+        if (attempt >= _options.attempts || !std::filesystem::exists(_file, ec)) break;
+        Log::Warning("save store {}: cannot open for writing ({}), trying again", _file.string(), error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(_options.retryDelayMs));
+    }
+    if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
+        OpenInMemory(error);
         return;
     }
     KeepFileAside();
-    _openProblem = fmt::format("save store {}: cannot be read ({}); kept aside as {}", _file.string(), error,
-                               _keptAsideFile ? _keptAsideFile->string() : std::string("(rename failed)"));
-    Log::Error("{}", _openProblem);
-    if (!_keptAsideFile) return;  // never write over a file that could not be moved
-    std::string second;
-    if (!TryOpen(second)) {
-        Close();
-        _openProblem += fmt::format("; a new store cannot be made either: {}", second);
-        Log::Error("save store {}: a new store cannot be made: {}", _file.string(), second);
+    if (!_keptAsideFile) {
+        // Never write over a file that could not be moved.
+        OpenInMemory(fmt::format("it cannot be read ({}) and cannot be moved aside", error));
+        return;
     }
+    _openProblem = fmt::format("save store {}: cannot be read ({}); kept aside as {}", _file.string(), error,
+                               _keptAsideFile->string());
+    Log::Error("{}", _openProblem);
+    std::string second;
+    if (TryOpen(second) == SQLITE_OK) {
+        _mode = Mode::ReadWrite;
+        return;
+    }
+    Close();
+    const std::string kept = _openProblem;
+    OpenInMemory(fmt::format("a new store cannot be made either: {}", second));
+    _openProblem = kept + "; " + _openProblem;
 }
 
 SaveStore::~SaveStore() { Close(); }
 
-bool SaveStore::TryOpen(std::string& error) {
-    if (sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+int SaveStore::TryOpen(std::string& error) {
+    const int rc = sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, _options.vfs);
+    if (rc != SQLITE_OK) {
         error = _db ? sqlite3_errmsg(_db) : "out of memory";
-        return false;
+        return rc & 0xff;
     }
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_timeout(_db, _options.busyTimeoutMs);
     sqlite3_extended_result_codes(_db, 1);
-    if (!Exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)) return false;
+    auto failed = [&] { return sqlite3_extended_errcode(_db) & 0xff; };
+    if (!Exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)) return failed();
     {
         Statement check(_db, "PRAGMA quick_check;");
         if (!check.ok()) {
             error = check.error();
-            return false;
+            return failed();
         }
-        int rc = check.Step();
-        if (rc != SQLITE_ROW) {
+        if (check.Step() != SQLITE_ROW) {
             error = sqlite3_errmsg(_db);
-            return false;
+            return failed();
         }
         if (std::string verdict = check.Text(0); verdict != "ok") {
             error = "integrity check: " + verdict;
-            return false;
+            return SQLITE_CORRUPT;
         }
     }
-    return Exec(_db, Schema, error);
+    // WAL needs its side files: a store that could not make them is still in another journal mode.
+    {
+        Statement mode(_db, "PRAGMA journal_mode;");
+        if (!mode.ok() || mode.Step() != SQLITE_ROW || mode.Text(0) != "wal") {
+            error = "the write-ahead log cannot be made";
+            return SQLITE_CANTOPEN;
+        }
+    }
+    if (!Exec(_db, Schema, error)) return failed();
+    // Writing is what the store is for: prove it now, while nothing is at stake, by writing the
+    // file's header with the value it already has.
+    int version = 0;
+    {
+        Statement read(_db, "PRAGMA user_version;");
+        if (!read.ok() || read.Step() != SQLITE_ROW) {
+            error = sqlite3_errmsg(_db);
+            return failed();
+        }
+        version = sqlite3_column_int(read.get(), 0);
+    }
+    const std::string probe = fmt::format("BEGIN IMMEDIATE; PRAGMA user_version = {}; COMMIT;", version);
+    if (!Exec(_db, probe.c_str(), error)) {
+        const int code = failed();
+        std::string ignored;
+        Exec(_db, "ROLLBACK;", ignored);
+        return code;
+    }
+    return SQLITE_OK;
+}
+
+namespace {
+
+// A file name as an SQLite URI path ("%", "?" and "#" escaped).
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#')
+            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The file opened for reading only: as it is, or, where its side files cannot be made, as an
+// unchanging file. Null when neither can read the entries.
+sqlite3* OpenForReading(const std::filesystem::path& file, const char* vfs, std::string& error) {
+    for (const char* query : {"", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + UriPath(file.string()) + query;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs) == SQLITE_OK &&
+            Exec(db, "SELECT count(*) FROM entries;", error)) {
+            if (query[0]) Log::Warning("save store {}: read without its write-ahead log ({})", file.string(), error);
+            return db;
+        }
+        if (db && error.empty()) error = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SaveStore::OpenInMemory(const std::string& why) {
+    Close();
+    _mode = Mode::Closed;
+    std::error_code ec;
+    std::string readError;
+    sqlite3* source = std::filesystem::exists(_file, ec) ? OpenForReading(_file, _options.vfs, readError) : nullptr;
+    if (sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Close();
+        sqlite3_close_v2(source);
+        _openProblem = fmt::format("save store {}: cannot open: {}", _file.string(), why);
+        Log::Error("{}", _openProblem);
+        return;
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    bool copied = false;
+    if (source) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(_db, "main", source, "main")) {
+            sqlite3_backup_step(backup, -1);
+            copied = sqlite3_backup_finish(backup) == SQLITE_OK;
+        }
+        sqlite3_close_v2(source);
+    }
+    std::string error;
+    if (!Exec(_db, Schema, error)) {
+        Close();
+        _openProblem = fmt::format("save store {}: cannot open: {}; {}", _file.string(), why, error);
+        Log::Error("{}", _openProblem);
+        return;
+    }
+    _mode = Mode::Memory;
+    _openProblem = fmt::format("save store {}: cannot be written ({}); {}, and new saves last until the program ends",
+                               _file.string(), why,
+                               copied ? "what it holds is read from it"
+                                      : (readError.empty() ? std::string("it is left as it is")
+                                                           : fmt::format("it cannot be read either ({})", readError)));
+    Log::Warning("{}", _openProblem);
 }
 
 void SaveStore::Close() {
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
+    _mode = Mode::Closed;
 }
 
 void SaveStore::KeepFileAside() {

@@ -25,16 +25,34 @@ namespace Engine {
 // Supported types: bool, integers, floating point, text, and any type nlohmann::json can convert
 // (records map their fields by name, e.g. with NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE).
 //
-// Nothing that cannot be read back is thrown away: a damaged database file is renamed to
-// "<file>.corrupt-<timestamp>" before a fresh one is made, and an entry that cannot be read (or
-// does not fit the type asked for) is copied into the "kept_aside" table before anything replaces
-// it. Both are reported through the log and the returned error. Main thread only.
+// Nothing that cannot be read back is thrown away: a file that SQLite reports as not a database
+// or as corrupt is renamed to "<file>.corrupt-<timestamp>" before a fresh one is made, and an
+// entry that cannot be read (or does not fit the type asked for) is copied into the "kept_aside"
+// table before anything replaces it. Both are reported through the log and the returned error.
+//
+// A healthy file that cannot be written for now (locked by another program, a full disk, a
+// read-only folder) is never kept aside: opening is retried, and then the store runs on a copy in
+// memory of what the file holds (mode Memory), so saved progress still shows; new saves last until
+// the program ends and the file is left as it is. Main thread only.
 class SaveStore {
 public:
     static constexpr const char* FileName = "save.db";
 
+    enum class Mode {
+        Closed,     // nothing could be opened at all
+        ReadWrite,  // on the file
+        Memory,     // on a copy in memory; the file is not written
+    };
+    struct Options {
+        const char* vfs = nullptr;  // SQLite's default file layer when null
+        int attempts = 3;           // tries at opening the file for writing before giving up on it
+        int busyTimeoutMs = 1000;   // how long each statement waits for another program's lock
+        int retryDelayMs = 100;
+    };
+
     // Opens (or creates) the store file; a damaged file is kept aside and replaced.
     explicit SaveStore(std::filesystem::path file);
+    SaveStore(std::filesystem::path file, Options options);
     ~SaveStore();
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -48,8 +66,10 @@ public:
     static void CloseDefault();
 
     bool IsOpen() const { return _db != nullptr; }
+    Mode mode() const { return _mode; }
     const std::filesystem::path& file() const { return _file; }
-    // Set when opening found a damaged file: what was wrong and where the file was moved.
+    // Set when opening found a damaged file (what was wrong and where the file was moved), or
+    // could not write the file (why, and that saves last only until the program ends).
     const std::string& openProblem() const { return _openProblem; }
     const std::optional<std::filesystem::path>& keptAsideFile() const { return _keptAsideFile; }
 
@@ -90,13 +110,18 @@ private:
     ReadOutcome ReadEntry(const std::string& key);
     // Copies the entry as stored into kept_aside and reports the problem; returns the problem.
     std::string Reject(const std::string& key, std::string problem);
-    bool TryOpen(std::string& error);
+    // SQLite's primary result code; SQLITE_CORRUPT also for a failed integrity check.
+    int TryOpen(std::string& error);
+    // Runs on a copy in memory of whatever the file holds that can be read.
+    void OpenInMemory(const std::string& why);
     void Close();
     void KeepFileAside();
     std::string NotOpenError() const;
 
     std::filesystem::path _file;
+    Options _options;
     sqlite3* _db = nullptr;
+    Mode _mode = Mode::Closed;
     std::string _openProblem;
     std::optional<std::filesystem::path> _keptAsideFile;
 };

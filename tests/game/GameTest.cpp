@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 
 #include "GameTestFixture.h"
 #include "engine/core/Application.h"
@@ -281,6 +282,15 @@ TEST_F(GameTest, AStarPulsesTheCounterAndASecondOneRestartsThePulseWhereItIs) {
     Frames(20, 0.02f);
     EXPECT_FALSE(Tweens::IsTweening(label));
     EXPECT_NEAR(label->localScale().x, 1.0f, 1e-4f);
+}
+
+TEST_F(GameTest, AStoreThatCannotBeWrittenIsToldWithAToast) {
+    std::ofstream(dataDir / "file") << "x";
+    Engine::SaveStore::SetDataDirectory(dataDir / "file");  // no store can be made below a file
+    LogCapture log;
+    StartGame();
+    ASSERT_TRUE(FramesUntil([&] { return log.Contains(LogLevel::Info, Game::SaveNotKept); }));
+    EXPECT_NE(scene.FindObjectOfType<Widgets::Toast::Toast>(), nullptr);
 }
 
 TEST_F(GameTest, ALevelThatFailsToLoadReturnsToTheStartScreenWithAToast) {

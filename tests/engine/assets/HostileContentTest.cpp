@@ -18,9 +18,9 @@ class HostileContentTest : public AssetsFixture {
 protected:
     void SetUp() override {
         AssetsFixture::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("ondrel-hostile-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("ondrel-hostile-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root / "Assets");
         AssetKeys::SetContentRoot(root);
     }

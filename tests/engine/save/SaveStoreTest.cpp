@@ -226,52 +226,66 @@ TEST_F(SaveStoreTest, DamagedDatabaseFileIsKeptAsideAndReplaced) {
     }
 }
 
-TEST_F(SaveStoreTest, StoreThatCannotOpenReportsErrorsInsteadOfCrashing) {
+TEST_F(SaveStoreTest, StoreThatCannotBeMadeRunsInMemoryAndTouchesNothing) {
     std::ofstream(dir / "file") << "x";
     LogCapture log;
     SaveStore store(dir / "file" / "save.db");
-    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(store.mode(), SaveStore::Mode::Memory);
     EXPECT_FALSE(store.keptAsideFile().has_value());
-    auto saved = store.Save("k", 1);
-    EXPECT_FALSE(saved.ok());
-    EXPECT_NE(saved.error.find("save.db"), std::string::npos) << saved.error;
-    EXPECT_TRUE(store.Load<int>("k").failed());
-    EXPECT_FALSE(store.Has("k"));
+    EXPECT_NE(store.openProblem().find("new saves last until the program ends"), std::string::npos)
+        << store.openProblem();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot be written"));
+    EXPECT_TRUE(store.Save("k", 1));
+    EXPECT_EQ(store.Load<int>("k").value(), 1);
     EXPECT_EQ(ReadFile(dir / "file"), "x");
 }
 
-TEST_F(SaveStoreTest, KilledWriterLeavesLastCommittedValue) {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        SaveStore store(file);
-        for (int i = 1;; ++i) {
-            // A record whose fields must always agree, and a plain counter.
-            if (!store.Save("record", Record{i, i % 2 == 0, {{i, i}}}) || !store.Save("counter", i)) _exit(3);
-            if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+// A writer killed at any moment, a hundred times over the same file: every save it reported
+// is there, and no record is ever half written.
+TEST_F(SaveStoreTest, HundredKilledWritersLoseNoAcknowledgedSave) {
+    int acknowledged = 0;
+    std::srand(7);
+    for (int kill = 0; kill < 100; ++kill) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            SaveStore store(file);
+            if (store.mode() != SaveStore::Mode::ReadWrite) _exit(2);
+            auto counter = store.Load<int>("counter");
+            for (int i = counter ? *counter + 1 : 1;; ++i) {
+                // A record whose fields must always agree, and a plain counter.
+                if (!store.Save("record", Record{i, i % 2 == 0, {{i, i}}}) || !store.Save("counter", i)) _exit(3);
+                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+            }
         }
-    }
-    close(pipeFds[1]);
-    int last = 0;
-    for (int n = 0; n < 60; ++n) ASSERT_EQ(read(pipeFds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+        close(pipeFds[1]);
+        int last = 0;
+        const int saves = 1 + std::rand() % 8;
+        for (int n = 0; n < saves; ++n)
+            ASSERT_EQ(read(pipeFds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last)) << "kill " << kill;
+        // Somewhere inside the next save, or between two.
+        if (std::rand() % 2) usleep(static_cast<useconds_t>(std::rand() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": the writer ended by itself";
+        acknowledged += saves;
 
-    SaveStore store(file);
-    ASSERT_TRUE(store.IsOpen());
-    EXPECT_TRUE(store.openProblem().empty()) << store.openProblem();
-    const int counter = store.Load<int>("counter").value();
-    EXPECT_GE(counter, last);  // every reported save survived
-    auto record = store.Load<Record>("record");
-    ASSERT_TRUE(record.has_value()) << record.error();
-    EXPECT_TRUE(record->coin == counter || record->coin == counter + 1);
-    EXPECT_EQ(record->guide, record->coin % 2 == 0);
-    EXPECT_EQ(record->saveLevels, (std::vector<LevelEntry>{{record->coin, record->coin}}));
-    EXPECT_TRUE(store.KeptAside().empty());
+        SaveStore store(file);
+        ASSERT_EQ(store.mode(), SaveStore::Mode::ReadWrite) << store.openProblem();
+        EXPECT_TRUE(store.openProblem().empty()) << store.openProblem();
+        const int counter = store.Load<int>("counter").value();
+        ASSERT_GE(counter, last) << "kill " << kill << ": a reported save was lost";
+        auto record = store.Load<Record>("record");
+        ASSERT_TRUE(record.has_value()) << record.error();
+        EXPECT_TRUE(record->coin == counter || record->coin == counter + 1);
+        EXPECT_EQ(record->guide, record->coin % 2 == 0);
+        EXPECT_EQ(record->saveLevels, (std::vector<LevelEntry>{{record->coin, record->coin}}));
+        EXPECT_TRUE(store.KeptAside().empty());
+    }
+    std::printf("100 kills, %d acknowledged saves, none lost\n", acknowledged);
 }
