@@ -90,12 +90,15 @@ void AssetCache::Free(const std::string& key) {
     _entries.erase(it);
     Object::DestroyImmediate(entry.root);
     for (const auto& t : entry.templates) Unref(t);
+    // Every attempt loads its level again: without this the lists grow by the whole level each time.
+    _holding->Compact();
 }
 
 void AssetCache::Clear() {
     _handles.clear();
     for (auto& [key, entry] : _entries) Object::DestroyImmediate(entry.root);
     _entries.clear();
+    _holding->Compact();
 }
 
 Task<void> AssetCache::Join(const std::string& key) {

@@ -86,6 +86,11 @@ public:
     // Destroys every object now (hooks included); systems stay.
     void Clear();
     size_t objectCount() const;
+    // Entries of the object and component lists, destroyed ones included until compaction.
+    size_t listedCount() const { return _objects.size() + _components.size(); }
+    // Drops the entries of destroyed objects from the lists. Tick does it every frame; a scene
+    // that is never ticked (the one holding loaded templates) does it after destroying.
+    void Compact();
 
     // Runs a hook, logging an escaping exception instead of ending the frame.
     template <typename F>
@@ -105,7 +110,6 @@ private:
     void RunStartQueue();
     void RunFixedStep(float dt);
     void ProcessDestroyQueue();
-    void Compact();
     template <typename F>
     void ForEachLive(F&& f);
     // Runs a stage hook of every system by index: a hook may create a system (System<T>()), which

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "AssetsFixture.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/assets/ContentCatalog.h"
 #include "engine/async/Executor.h"
 #include "engine/core/Log.h"
@@ -66,6 +67,16 @@ TEST_F(AssetLoaderTest, LoadsAreSharedAndCountedUntilTheLastRelease) {
     LogCapture log;
     Assets::Release(b.handle);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "already released"));
+}
+
+// Every attempt of the game loads its level again: the lists of the scene that holds the
+// templates, which is never ticked, must not keep an entry for each object ever loaded.
+TEST_F(AssetLoaderTest, LoadingAndReleasingAgainAndAgainKeepsTheHoldingSceneFlat) {
+    Scene& holding = AssetCache::Instance().holdingScene();
+    Assets::Release(Assets::Load(LevelKey).handle);
+    const size_t listed = holding.listedCount();
+    for (int i = 0; i < 50; ++i) Assets::Release(Assets::Load(LevelKey).handle);
+    EXPECT_EQ(holding.listedCount(), listed);
 }
 
 TEST_F(AssetLoaderTest, PrefetchWithoutAHandleKeepsTheTemplateLoaded) {

@@ -38,9 +38,7 @@ int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
     }
     return Real(f)->pMethods->xWrite(Real(f), p, n, at);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) {
-    return Real(f)->pMethods->xTruncate(Real(f), size);
-}
+int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
 int Sync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
@@ -64,9 +62,25 @@ int Fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
 }
 int Unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); }
 
-const sqlite3_io_methods methods = {3,       Close,          Read,      Write,         Truncate,    Sync,
-                                    FileSize, Lock,          Unlock,    CheckReservedLock, FileControl, SectorSize,
-                                    DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch};
+const sqlite3_io_methods methods = {3,
+                                    Close,
+                                    Read,
+                                    Write,
+                                    Truncate,
+                                    Sync,
+                                    FileSize,
+                                    Lock,
+                                    Unlock,
+                                    CheckReservedLock,
+                                    FileControl,
+                                    SectorSize,
+                                    DeviceCharacteristics,
+                                    ShmMap,
+                                    ShmLock,
+                                    ShmBarrier,
+                                    ShmUnmap,
+                                    Fetch,
+                                    Unfetch};
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     f->pMethods = nullptr;
@@ -76,12 +90,8 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
     if (rc == SQLITE_OK) f->pMethods = &methods;
     return rc;
 }
-int Delete(sqlite3_vfs*, const char* name, int sync) {
-    return base->xDelete(base, name, sync);
-}
-int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
-    return base->xAccess(base, name, flags, out);
-}
+int Delete(sqlite3_vfs*, const char* name, int sync) { return base->xDelete(base, name, sync); }
+int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return base->xAccess(base, name, flags, out); }
 int FullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return base->xFullPathname(base, name, n, out); }
 int Randomness(sqlite3_vfs*, int n, char* out) { return base->xRandomness(base, n, out); }
 int Sleep(sqlite3_vfs*, int us) { return base->xSleep(base, us); }

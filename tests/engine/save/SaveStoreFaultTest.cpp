@@ -151,8 +151,8 @@ TEST_F(SaveStoreFaultTest, ReadOnlyFolderShowsTheSavedProgressAlsoAfterAKilledWr
         waitpid(child, &status, 0);
         fs::permissions(dir, fs::perms::owner_all);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        const std::string expected = std::to_string(static_cast<int>(SaveStore::Mode::Memory)) + " 12 " +
-                                     (killed ? "5" : "-1") + " true ";
+        const std::string expected =
+            std::to_string(static_cast<int>(SaveStore::Mode::Memory)) + " 12 " + (killed ? "5" : "-1") + " true ";
         EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
         EXPECT_NE(line.find("new saves last until the program ends"), std::string::npos) << line;
         EXPECT_EQ(line.find("kept aside"), std::string::npos) << line;
