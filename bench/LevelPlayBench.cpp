@@ -36,9 +36,9 @@ FloatObject* Piece(Scene& scene, glm::vec3 at, Transform* parent = nullptr) {
     GameObject* go = scene.CreateGameObject("Board", parent);
     go->transform()->SetPosition(at);
     go->AddComponent<BoxCollider>()->size = {1.6f, 0.2f, 1.0f};
-    go->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezePositionZ |
-                                                 RigidbodyConstraints::FreezeRotationX |
-                                                 RigidbodyConstraints::FreezeRotationY;
+    go->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezePositionZ |
+                                                  RigidbodyConstraints::FreezeRotationX |
+                                                  RigidbodyConstraints::FreezeRotationY);
     go->AddComponent<WaterObject>();
     go->AddComponent<MassFromVolume>();
     auto* fo = go->AddComponent<FloatObject>();
@@ -75,7 +75,7 @@ void BM_LevelPlayFrame(benchmark::State& state) {
     carObject->transform()->SetPosition({-26.0f, 0.5f, 0.0f});
     carObject->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
     carObject->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-    carObject->AddComponent<Rigidbody>()->mass = 8.0f;
+    carObject->AddComponent<Rigidbody>()->SetMass(8.0f);
     for (float side : {-0.3f, 0.3f})
         for (float end : {-0.3f, 0.3f}) {
             GameObject* w = scene.CreateGameObject("Wheel", carObject->transform());

@@ -28,7 +28,7 @@ static void BM_CarDrivingStep(benchmark::State& state) {
     car->transform()->SetPosition({-45.0f, 0.34f, 0.0f});
     car->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
     car->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-    car->AddComponent<Rigidbody>()->mass = 6.0f;
+    car->AddComponent<Rigidbody>()->SetMass(6.0f);
     for (float side : {-0.3f, 0.3f})
         for (float end : {-0.3f, 0.3f}) {
             GameObject* w = scene.CreateGameObject("Wheel", car->transform());

@@ -110,8 +110,8 @@ static void BM_LevelPhysicsStep(benchmark::State& state) {
             f->AddComponent<MeshCollider>()->SetMesh(MeshShapes::Cylinder(0.35f, 0.8f, 2, 24).vertices);
         }
         auto* rb = f->AddComponent<Rigidbody>();
-        rb->constraints = RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
-                          RigidbodyConstraints::FreezeRotationY;
+        rb->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+                           RigidbodyConstraints::FreezeRotationY);
         auto* wo = f->AddComponent<WaterObject>();
         wo->fluidDensity = 100.0f;
         f->AddComponent<MassFromVolume>()->SetMassFromDensity(50.0f);
@@ -122,7 +122,7 @@ static void BM_LevelPhysicsStep(benchmark::State& state) {
     car->transform()->SetPosition({-26.0f, 0.44f, 0.0f});
     car->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
     car->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-    car->AddComponent<Rigidbody>()->mass = 6.0f;
+    car->AddComponent<Rigidbody>()->SetMass(6.0f);
     for (float side : {-0.3f, 0.3f})
         for (float end : {-0.3f, 0.3f}) {
             GameObject* w = scene.CreateGameObject("Wheel", car->transform());

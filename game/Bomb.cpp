@@ -164,7 +164,7 @@ void Bomb::Explode() {
     const std::vector<Collider*> colliders = Physics::OverlapSphere(centre, explosionRadius, layerMask);
     for (Collider* collider : colliders) {
         Rigidbody* body = collider->GetComponent<Rigidbody>();
-        if (!body || body->gameObject() == gameObject() || body->isKinematic) continue;
+        if (!body || body->gameObject() == gameObject() || body->isKinematic()) continue;
         glm::vec3 d = body->position() - centre;
         d.z = 0.0f;
         const glm::vec3 dir = Direction(d);

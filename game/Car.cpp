@@ -67,7 +67,7 @@ void Car::FixedUpdate() {
             wheel->brakeTorque = maxBrakeTorque;
     }
     Rigidbody* body = _rigidbody.Get();
-    if (!body || body->isKinematic) return;
+    if (!body || body->isKinematic()) return;
     // A car thrown clear of the level (a blast, a fall past every surface) would fall for ever and
     // the attempt would never end: far below the water it counts as a loss, once per fall.
     const bool fallen = transform()->position().y < FallenHeight;
@@ -121,7 +121,7 @@ void Car::OnDisable() {
 void Car::SetStartPosition(const glm::vec3& position) {
     _carStartPosition = position;
     transform()->SetPosition(position);
-    if (_rigidbody) _rigidbody->isKinematic = false;
+    if (_rigidbody) _rigidbody->SetKinematic(false);
 }
 
 Task<> Car::ResetCar() {
@@ -132,14 +132,14 @@ Task<> Car::ResetCar() {
         wheel->SetAngularVelocity(0.0f);
     }
     _motorRunning = false;
-    if (_rigidbody) _rigidbody->isKinematic = true;
+    if (_rigidbody) _rigidbody->SetKinematic(true);
     co_await Async::EndOfFrame();
     // Facing +X, along the level.
     transform()->SetPositionAndRotation(_carStartPosition, Transform::FromEuler({0.0f, 90.0f, 0.0f}));
     SettleParts();
     // The next frame's end: a wait made while ending a frame belongs to the following one.
     co_await Async::EndOfFrame();
-    if (_rigidbody) _rigidbody->isKinematic = false;
+    if (_rigidbody) _rigidbody->SetKinematic(false);
     // The held body's jump home reached the wheels through their hinges during the wait.
     SettleParts();
     PlayEngine(IdleVolume, 0.2f);

@@ -145,7 +145,7 @@ void FloatObject::CheckCanPlace() {
 
 void FloatObject::MouseDrag(glm::vec2 mousePosition, const Rect& bounds) {
     _dragging = true;
-    if (_cachedRigidbody) _cachedRigidbody->isKinematic = true;
+    if (_cachedRigidbody) _cachedRigidbody->SetKinematic(true);
     if (_collider) _collider->SetEnabled(false);
 
     Camera* camera = Camera::main();
@@ -162,7 +162,7 @@ void FloatObject::MouseDrag(glm::vec2 mousePosition, const Rect& bounds) {
 bool FloatObject::Place() {
     if (!_dragging || !_canPlace) return false;
     _dragging = false;
-    if (_cachedRigidbody) _cachedRigidbody->isKinematic = false;
+    if (_cachedRigidbody) _cachedRigidbody->SetKinematic(false);
     if (_collider) _collider->SetEnabled(true);
     if (Guide* guide = Guide::Instance(); guide && guide->Step() == 1) guide->FinishCurrent();
     return true;

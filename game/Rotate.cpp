@@ -28,7 +28,7 @@ void Rotate::Initialize() {
     ComponentCache::GetOrAdd<BoxCollider>(go);
     if (const int obstacle = LayerMask::NameToLayer("Obstacle"); obstacle >= 0) go->SetLayer(obstacle);
     _rigidbody = ComponentCache::GetOrAdd<Rigidbody>(go);
-    _rigidbody->constraints = RigidbodyConstraints::FreezePositionZ;
+    _rigidbody->SetConstraints(RigidbodyConstraints::FreezePositionZ);
 
     // Gone at once, so that the count below sees only the hinges made here.
     for (HingeJoint* hinge : go->GetComponents<HingeJoint>()) Object::DestroyImmediate(hinge);

@@ -31,7 +31,7 @@ void RotateLink::Initialize() {
         Log::Warning("boardLayerMask of '{}' selects no layer; the board keeps its layer", go->name());
     }
 
-    ComponentCache::GetOrAdd<Rigidbody>(go)->mass = BoardMass;
+    ComponentCache::GetOrAdd<Rigidbody>(go)->SetMass(BoardMass);
     for (const ConnectAnchor& connectAnchor : connectAnchors) SetJointAnchor(connectAnchor);
 }
 

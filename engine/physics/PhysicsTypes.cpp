@@ -148,12 +148,12 @@ void PhysicsTypes::Register() {
     static const SharedAssetType<PhysicMaterial> materials("physics material", &LoadMaterial);
 
     ComponentType<Rigidbody>("Rigidbody")
-        .Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("constraints", &Rigidbody::constraints)
+        .Field("mass", &Rigidbody::_mass)
+        .Field("drag", &Rigidbody::_drag)
+        .Field("angularDrag", &Rigidbody::_angularDrag)
+        .Field("useGravity", &Rigidbody::_useGravity)
+        .Field("isKinematic", &Rigidbody::_isKinematic)
+        .Field("constraints", &Rigidbody::_constraints)
         .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
         .Field("maxDepenetrationVelocity", &Rigidbody::maxDepenetrationVelocity);
 

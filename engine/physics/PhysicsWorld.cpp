@@ -42,13 +42,6 @@ void EraseOne(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
-// Bullet's damping keeps (1 - d)^dt of the velocity per step; drag keeps 1 / (1 + drag * dt).
-float DampingFor(float drag, float dt) {
-    if (drag <= 0 || dt <= 0) return 0.0f;
-    const double keep = 1.0 / (1.0 + static_cast<double>(drag) * dt);
-    return static_cast<float>(std::clamp(1.0 - std::pow(keep, 1.0 / dt), 0.0, 1.0));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -376,7 +369,6 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& b) {
     b._inertia = glm::max(inertia, glm::vec3(1e-6f));
     b._proxy->empty = members.empty();
     b._body->setCollisionShape(shape);
-    b._appliedMass = -1.0f;  // inertia changed: give Bullet the mass again
 
     const btTransform pose = ToBt(bodyPos + bodyRot * com, bodyRot);
     b._body->setWorldTransform(pose);
@@ -387,6 +379,7 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& b) {
     b._poseKnown = true;
     if (b._body->getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(b._body.get());
     b._shapeDirty = false;
+    if (b._settingsKnown) b.ApplyMass();  // the inertia changed
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,79 +463,6 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& moved, const btVect
     _impl->broadphase.aabbTest(mn - margin, mx + margin, waker);
 }
 
-void PhysicsWorld::ApplySettings(Rigidbody& b, float dt) {
-    btRigidBody& rb = *b._body;
-    if (!b._settingsKnown || b.isKinematic != b._appliedKinematic) {
-        const bool switching = b._settingsKnown;
-        b._appliedKinematic = b.isKinematic;
-        int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-        if (switching) {
-            // A switch starts the body at rest, with nothing left over from before.
-            rb.setLinearVelocity(btVector3(0, 0, 0));
-            rb.setAngularVelocity(btVector3(0, 0, 0));
-            b.ClearPending();
-        }
-        if (b.isKinematic) {
-            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-            rb.setCollisionFlags(flags);
-            rb.forceActivationState(DISABLE_DEACTIVATION);
-            b._motion->pose = rb.getWorldTransform();
-            rb.setInterpolationWorldTransform(rb.getWorldTransform());
-        } else {
-            flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
-            rb.setCollisionFlags(flags);
-            rb.forceActivationState(ACTIVE_TAG);
-            rb.setDeactivationTime(0);
-        }
-        b._appliedMass = -1.0f;
-        b._settingsKnown = false;
-        if (switching && rb.getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(&rb);
-    }
-    if (b.mass != b._appliedMass) {
-        b._appliedMass = b.mass;
-        if (b.isKinematic) {
-            rb.setMassProps(0.0f, btVector3(0, 0, 0));
-        } else {
-            const float m = std::max(b.mass, 1e-7f);
-            rb.setMassProps(m, ToBt(b._inertia * m));
-        }
-        rb.updateInertiaTensor();
-    }
-    if (!b._settingsKnown || b.useGravity != b._appliedGravity) {
-        b._appliedGravity = b.useGravity;
-        if (b.useGravity) {
-            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-            rb.setGravity(_impl->world.getGravity());
-        } else {
-            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            rb.setGravity(btVector3(0, 0, 0));
-        }
-    }
-    if (!b._settingsKnown || b.drag != b._appliedDrag || b.angularDrag != b._appliedAngularDrag || dt != b._appliedDt) {
-        b._appliedDrag = b.drag;
-        b._appliedAngularDrag = b.angularDrag;
-        b._appliedDt = dt;
-        rb.setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
-    }
-    if (!b._settingsKnown || b.constraints != b._appliedConstraints) {
-        b._appliedConstraints = b.constraints;
-        const auto keep = [&](RigidbodyConstraints f) { return HasAny(b.constraints, f) ? 0.0f : 1.0f; };
-        const btVector3 lf(keep(RigidbodyConstraints::FreezePositionX), keep(RigidbodyConstraints::FreezePositionY),
-                           keep(RigidbodyConstraints::FreezePositionZ));
-        const btVector3 af(keep(RigidbodyConstraints::FreezeRotationX), keep(RigidbodyConstraints::FreezeRotationY),
-                           keep(RigidbodyConstraints::FreezeRotationZ));
-        rb.setLinearFactor(lf);
-        rb.setAngularFactor(af);
-        rb.setLinearVelocity(rb.getLinearVelocity() * lf);
-        rb.setAngularVelocity(rb.getAngularVelocity() * af);
-    }
-    if (b.gameObject()->layer() != b._layer) {
-        b._layer = b._proxy->layer = b.gameObject()->layer();
-        if (b._settingsKnown && rb.getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(&rb);
-    }
-    b._settingsKnown = true;
-}
-
 void PhysicsWorld::OnFrameBegin() {
     // Code that moves a kinematic body once a frame (a tween, a dragged piece) moves it by a
     // frame's worth, while the steps run at their own rate: a frame may hold no step or two.
@@ -573,10 +493,20 @@ void PhysicsWorld::OnFrameBegin() {
 }
 
 void PhysicsWorld::SyncBodies(float dt) {
+    const bool newStep = dt != _dampingStep;
+    _dampingStep = dt;
     for (Rigidbody* b : _bodies) {
         if (b->_shapeDirty) RebuildBodyShape(*b);
-        ApplySettings(*b, dt);
         btRigidBody& rb = *b->_body;
+        if (!b->_settingsKnown || b->_kinematicPending) {
+            b->ApplySettings(dt);
+        } else {
+            if (newStep) b->ApplyDamping(dt);
+            if (b->gameObject()->layer() != b->_layer) {
+                b->_layer = b->_proxy->layer = b->gameObject()->layer();
+                if (rb.getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(&rb);
+            }
+        }
         Transform* t = b->transform();
         const glm::vec3 p = t->position();
         const glm::quat q = t->rotation();

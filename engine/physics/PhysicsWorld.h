@@ -94,7 +94,6 @@ private:
     void PlaceCollider(Collider& c);
     void DetachCollider(Collider& c);
     void SyncBodies(float dt);
-    void ApplySettings(Rigidbody& body, float dt);
     void SyncColliders();
     void SyncJoints(float dt);
     void UpdateFollowers();
@@ -119,7 +118,9 @@ private:
     bool _structureDirty = false;
     uint64_t _matrixVersion = 0;
     bool _stepping = false;
-    float _previousFrameDelta = 0.0f;  // the last frame's scaled time: how long its moves took
+    float _previousFrameDelta = 0.0f;
+    float _dampingStep = -1.0f;  // the fixed step the bodies' damping was worked out for  // the last frame's scaled
+                                 // time: how long its moves took
 };
 
 }  // namespace Engine

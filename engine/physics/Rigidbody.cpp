@@ -1,7 +1,11 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BodyMotionState.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
@@ -37,6 +41,119 @@ void Rigidbody::OnEnable() { gameObject()->scene().System<PhysicsWorld>().AddBod
 
 void Rigidbody::OnDisable() {
     if (_world) _world->RemoveBody(this);
+}
+
+namespace {
+
+// Bullet's damping keeps (1 - d)^dt of the velocity per step; drag keeps 1 / (1 + drag * dt).
+float DampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0.0f;
+    const double keep = 1.0 / (1.0 + static_cast<double>(drag) * dt);
+    return static_cast<float>(std::clamp(1.0 - std::pow(keep, 1.0 / dt), 0.0, 1.0));
+}
+
+}  // namespace
+
+void Rigidbody::SetMass(float kg) {
+    _mass = kg;
+    if (settingsLive()) ApplyMass();
+}
+
+void Rigidbody::SetDrag(float perSecond) {
+    _drag = perSecond;
+    if (settingsLive()) ApplyDamping(Time::fixedDeltaTime);
+}
+
+void Rigidbody::SetAngularDrag(float perSecond) {
+    _angularDrag = perSecond;
+    if (settingsLive()) ApplyDamping(Time::fixedDeltaTime);
+}
+
+void Rigidbody::SetUseGravity(bool on) {
+    _useGravity = on;
+    if (settingsLive()) ApplyGravity();
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints frozen) {
+    _constraints = frozen;
+    if (settingsLive()) ApplyConstraints();
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    _isKinematic = kinematic;
+    if (settingsLive()) _kinematicPending = kinematic != _appliedKinematic;
+}
+
+void Rigidbody::ApplySettings(float dt) {
+    btRigidBody& rb = *_body;
+    if (!_settingsKnown || _kinematicPending || _isKinematic != _appliedKinematic) {
+        const bool switching = _settingsKnown;
+        _appliedKinematic = _isKinematic;
+        _kinematicPending = false;
+        int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (switching) {
+            // A switch starts the body at rest, with nothing left over from before.
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            ClearPending();
+        }
+        if (_isKinematic) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            rb.setCollisionFlags(flags);
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+            _motion->pose = rb.getWorldTransform();
+            rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        } else {
+            flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            rb.setCollisionFlags(flags);
+            rb.forceActivationState(ACTIVE_TAG);
+            rb.setDeactivationTime(0);
+        }
+        if (switching && rb.getBroadphaseHandle()) _world->bulletWorld()->refreshBroadphaseProxy(&rb);
+    }
+    ApplyMass();
+    ApplyGravity();
+    ApplyDamping(dt);
+    ApplyConstraints();
+    // A layer changed before the body's settings were known is taken with them.
+    if (gameObject()->layer() != _layer) _layer = _proxy->layer = gameObject()->layer();
+    _settingsKnown = true;
+}
+
+void Rigidbody::ApplyMass() {
+    if (_appliedKinematic) {
+        _body->setMassProps(0.0f, btVector3(0, 0, 0));
+    } else {
+        const float m = std::max(_mass, 1e-7f);
+        _body->setMassProps(m, ToBt(_inertia * m));
+    }
+    _body->updateInertiaTensor();
+}
+
+void Rigidbody::ApplyGravity() {
+    btRigidBody& rb = *_body;
+    if (_useGravity) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(_world->bulletWorld()->getGravity());
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void Rigidbody::ApplyDamping(float dt) { _body->setDamping(DampingFor(_drag, dt), DampingFor(_angularDrag, dt)); }
+
+void Rigidbody::ApplyConstraints() {
+    btRigidBody& rb = *_body;
+    const auto keep = [&](RigidbodyConstraints f) { return HasAny(_constraints, f) ? 0.0f : 1.0f; };
+    const btVector3 lf(keep(RigidbodyConstraints::FreezePositionX), keep(RigidbodyConstraints::FreezePositionY),
+                       keep(RigidbodyConstraints::FreezePositionZ));
+    const btVector3 af(keep(RigidbodyConstraints::FreezeRotationX), keep(RigidbodyConstraints::FreezeRotationY),
+                       keep(RigidbodyConstraints::FreezeRotationZ));
+    rb.setLinearFactor(lf);
+    rb.setAngularFactor(af);
+    rb.setLinearVelocity(rb.getLinearVelocity() * lf);
+    rb.setAngularVelocity(rb.getAngularVelocity() * af);
 }
 
 glm::vec3 Rigidbody::velocity() const { return _body ? ToGlm(_body->getLinearVelocity()) : glm::vec3(0.0f); }
@@ -84,10 +201,10 @@ void Rigidbody::ApplyImpulseNow(const glm::vec3& impulse, const glm::vec3& angul
     _body->applyCentralImpulse(ToBt(impulse));
     _body->applyTorqueImpulse(ToBt(angularImpulse));
 }
-glm::vec3 Rigidbody::inertiaTensor() const { return _inertia * mass; }
+glm::vec3 Rigidbody::inertiaTensor() const { return _inertia * _mass; }
 
 void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
-    if (isKinematic) return;
+    if (_isKinematic) return;
     switch (mode) {
         case ForceMode::Force:
             _force += f;
@@ -106,7 +223,7 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
-    if (isKinematic) return;
+    if (_isKinematic) return;
     switch (mode) {
         case ForceMode::Force:
             _torque += t;

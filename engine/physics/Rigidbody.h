@@ -20,23 +20,32 @@ class PhysicsWorld;
 class BodyMotionState;
 struct PhysicsProxy;
 
-// A body simulated by the scene's PhysicsWorld. The designer fields take effect at the next
-// physics step or query. Forces added between steps (FixedUpdate, or a PhysicsWorld pre-step
-// hook) go into the next step exactly once.
+// A body simulated by the scene's PhysicsWorld. A setting changed through its setter goes to
+// the simulation at once; content sets the fields before the body joins a world, which gives
+// them all to it. Forces added between steps (FixedUpdate, or a PhysicsWorld pre-step hook) go
+// into the next step exactly once.
 class Rigidbody : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass = 1.0f;
-    float drag = 0.0f;          // linear damping rate, 1/s
-    float angularDrag = 0.05f;  // angular damping rate, 1/s
-    bool useGravity = true;
-    // Kinematic: moved only by its Transform (or MovePosition), pushes dynamic bodies. Switching
-    // keeps the pose.
-    bool isKinematic = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    // Negative: the world's default.
+    float mass() const { return _mass; }  // kg
+    void SetMass(float kg);
+    float drag() const { return _drag; }  // linear damping rate, 1/s
+    void SetDrag(float perSecond);
+    float angularDrag() const { return _angularDrag; }  // angular damping rate, 1/s
+    void SetAngularDrag(float perSecond);
+    bool useGravity() const { return _useGravity; }
+    void SetUseGravity(bool on);
+    // Kinematic: moved only by its Transform (or MovePosition), pushes dynamic bodies. A switch
+    // is taken at the next physics step or query, like a change of colliders: it keeps the pose
+    // and starts the body at rest, without the velocities and forces given to it before.
+    bool isKinematic() const { return _isKinematic; }
+    void SetKinematic(bool kinematic);
+    RigidbodyConstraints constraints() const { return _constraints; }
+    void SetConstraints(RigidbodyConstraints frozen);
+
+    // Read every step. Negative: the world's default.
     float maxAngularVelocity = -1.0f;
     float maxDepenetrationVelocity = -1.0f;
 
@@ -97,7 +106,16 @@ private:
     friend struct PhysicsProxy;
     friend class Joint;
     friend class ContactTracker;
+    friend struct PhysicsTypes;
 
+    // Give the settings to the Bullet body: all of them (joining a world, switching kinematic),
+    // or one. `dt`: the fixed step that damping is worked out for.
+    void ApplySettings(float dt);
+    void ApplyMass();
+    void ApplyGravity();
+    void ApplyDamping(float dt);
+    void ApplyConstraints();
+    bool settingsLive() const { return _world && _settingsKnown; }
     void ApplyPending(float dt);
     void ClearPending();
     void ClampAngular();
@@ -111,15 +129,17 @@ private:
     bool _shapeDirty = true;
     glm::vec3 _com{0.0f};  // centre of mass in the body frame
     glm::vec3 _inertia{1.0f};
-    // Settings last given to Bullet.
+    float _mass = 1.0f;
+    float _drag = 0.0f;
+    float _angularDrag = 0.05f;
+    bool _useGravity = true;
+    bool _isKinematic = false;
+    RigidbodyConstraints _constraints = RigidbodyConstraints::None;
+    // Whether Bullet has the settings (from the first sync after joining a world on), whether
+    // it has the body as kinematic, and a switch of that waiting for the next sync.
     bool _settingsKnown = false;
     bool _appliedKinematic = false;
-    float _appliedMass = -1.0f;
-    float _appliedDrag = -1.0f;
-    float _appliedAngularDrag = -1.0f;
-    float _appliedDt = -1.0f;
-    bool _appliedGravity = true;
-    RigidbodyConstraints _appliedConstraints = RigidbodyConstraints::None;
+    bool _kinematicPending = false;
     int _layer = -1;
     int _depth = 0;  // ancestors of its transform
     // Pose of the transform when last synced (exact floats, to see code moving it).

@@ -36,8 +36,8 @@ void WheelController::Build(Rigidbody& vehicleBody) {
 
     _body = GetComponent<Rigidbody>();
     if (!_body) _body = go->AddComponent<Rigidbody>();
-    _body->mass = wheelMass;
-    _body->angularDrag = 0.05f;
+    _body->SetMass(wheelMass);
+    _body->SetAngularDrag(0.05f);
     // Wheels spin far faster than loose bodies may.
     _body->maxAngularVelocity = 1000.0f;
 

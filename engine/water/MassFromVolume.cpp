@@ -17,7 +17,7 @@ bool MassFromVolume::SetMassFromDensity(float density) {
     if (!body) return false;
     const float mass = density * Volume();
     if (!(mass > 0.0f)) return false;
-    body->mass = mass;
+    body->SetMass(mass);
     return true;
 }
 

@@ -149,7 +149,7 @@ WaterForceSettings WaterObject::Settings(float gravity) const {
 void WaterObject::Step(float dt, float gravity) {
     Rigidbody* rb = _rigidbody.Get();
     if (!rb) rb = (_rigidbody = GetComponent<Rigidbody>()).Get();
-    if (!rb || rb->isKinematic || rb->inverseMass() <= 0.0f || rb->IsSleeping()) return;
+    if (!rb || rb->isKinematic() || rb->inverseMass() <= 0.0f || rb->IsSleeping()) return;
     simMesh();
     if (_mesh.Empty()) return;
 

@@ -47,7 +47,7 @@ protected:
         sphere->sharedMaterial->bounciness = 0.5f;
         sphere->sharedMaterial->dynamicFriction = 0.4f;
         sphere->sharedMaterial->staticFriction = 0.9f;
-        go->AddComponent<Rigidbody>()->useGravity = false;
+        go->AddComponent<Rigidbody>()->SetUseGravity(false);
         Bomb* bomb = go->AddComponent<Bomb>();
         bomb->explosionForce = 100.0f;
         bomb->explosionRadius = 5.0f;
@@ -68,9 +68,9 @@ protected:
         go->transform()->SetPosition(at);
         go->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
         auto* body = go->AddComponent<Rigidbody>();
-        body->mass = 2.0f;
-        body->useGravity = false;
-        body->isKinematic = kinematic;
+        body->SetMass(2.0f);
+        body->SetUseGravity(false);
+        body->SetKinematic(kinematic);
         return body;
     }
 

@@ -41,13 +41,13 @@ TEST_F(CarTest, EveryStepBrakesWithTheMotorOffAndDrivesWithItOnAlsoWhileKinemati
 
     car->SwitchMotor(true).Forget();
     EXPECT_TRUE(car->motorRunning());  // before the sound's stop completes
-    car->rigidbody()->isKinematic = true;
+    car->rigidbody()->SetKinematic(true);
     Steps(1);
     for (auto& w : car->wheels) {
         EXPECT_FLOAT_EQ(w->motorTorque, 1000.0f);
         EXPECT_FLOAT_EQ(w->brakeTorque, 0.0f);
     }
-    car->rigidbody()->isKinematic = false;
+    car->rigidbody()->SetKinematic(false);
     Steps(100);
     EXPECT_GT(car->transform()->position().x, parkedAt + 2.0f);
 
@@ -67,7 +67,7 @@ TEST_F(CarTest, EachStepTakesTheClampedShareOfTheZVelocityAwayButNotFromAKinemat
     };
     const Case cases[] = {{0.9f, 0.1f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {-0.5f, 1.0f}, {1.5f, 0.0f}};
     Car* car = MakeCar({0.0f, 5.0f, 0.0f}, false);
-    car->rigidbody()->useGravity = false;
+    car->rigidbody()->SetUseGravity(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.factor);
         car->velocityCorrectionFactor = c.factor;
@@ -79,7 +79,7 @@ TEST_F(CarTest, EachStepTakesTheClampedShareOfTheZVelocityAwayButNotFromAKinemat
         EXPECT_NEAR(v.y, 0.5f, 1e-4f);
     }
     // A kinematic car is moved by nobody: its pose stays as set.
-    car->rigidbody()->isKinematic = true;
+    car->rigidbody()->SetKinematic(true);
     const glm::vec3 held = car->transform()->position();
     Steps(5);
     EXPECT_EQ(car->transform()->position(), held);
@@ -160,16 +160,16 @@ TEST_F(CarTest, ResetHoldsTheCarOverTwoFrameEndsAndPutsItBackFacingAlongX) {
 
     car->ResetCar().Forget();
     EXPECT_FALSE(car->motorRunning());
-    EXPECT_TRUE(car->rigidbody()->isKinematic);
+    EXPECT_TRUE(car->rigidbody()->isKinematic());
     for (auto& w : car->wheels) EXPECT_NEAR(w->angularVelocity(), 0.0f, 1e-3f);
     scene.Tick(0.02f);  // first frame end: moved back, still held
     EXPECT_NEAR(glm::distance(car->transform()->position(), start), 0.0f, 1e-4f);
     EXPECT_NEAR(std::abs(glm::dot(car->transform()->rotation(), Transform::FromEuler({0.0f, 90.0f, 0.0f}))), 1.0f,
                 1e-5f);
-    EXPECT_TRUE(car->rigidbody()->isKinematic);
+    EXPECT_TRUE(car->rigidbody()->isKinematic());
     EXPECT_TRUE(EngineRequests().empty());
     scene.Tick(0.02f);  // second frame end: let go, engine idles again
-    EXPECT_FALSE(car->rigidbody()->isKinematic);
+    EXPECT_FALSE(car->rigidbody()->isKinematic());
     const auto r = EngineRequests();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].kind, AudioRequest::Kind::Play);
@@ -194,15 +194,15 @@ TEST_F(CarTest, AResetOrSwitchInFlightEndsQuietlyWhenTheCarIsDestroyed) {
 
 TEST_F(CarTest, SetStartPositionMakesTheCarDynamicAndKeepsItsTurnAndSpeed) {
     Car* car = MakeCar({0.0f, 5.0f, 0.0f}, false);
-    car->rigidbody()->useGravity = false;
-    car->rigidbody()->isKinematic = true;
+    car->rigidbody()->SetUseGravity(false);
+    car->rigidbody()->SetKinematic(true);
     Steps(1);
-    car->rigidbody()->isKinematic = false;
+    car->rigidbody()->SetKinematic(false);
     car->rigidbody()->SetVelocity({1.0f, 0.0f, 0.0f});
-    car->rigidbody()->isKinematic = true;
+    car->rigidbody()->SetKinematic(true);
     const glm::quat turn = car->transform()->rotation();
     car->SetStartPosition({3.0f, 4.0f, 0.0f});
-    EXPECT_FALSE(car->rigidbody()->isKinematic);
+    EXPECT_FALSE(car->rigidbody()->isKinematic());
     EXPECT_EQ(car->carStartPosition(), glm::vec3(3.0f, 4.0f, 0.0f));
     EXPECT_EQ(car->transform()->position(), glm::vec3(3.0f, 4.0f, 0.0f));
     EXPECT_EQ(car->transform()->rotation(), turn);

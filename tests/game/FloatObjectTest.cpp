@@ -35,8 +35,8 @@ protected:
         go->transform()->SetEulerAngles({0.0f, 0.0f, tiltDegrees});
         go->AddComponent<SphereCollider>()->radius = 0.4f;
         auto* rb = go->AddComponent<Rigidbody>();
-        rb->constraints = RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotationX |
-                          RigidbodyConstraints::FreezeRotationY;
+        rb->SetConstraints(RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotationX |
+                           RigidbodyConstraints::FreezeRotationY);
         go->AddComponent<WaterObject>();
         go->AddComponent<MassFromVolume>();
         auto* fo = go->AddComponent<FloatObject>();
@@ -54,7 +54,7 @@ TEST_F(FloatObjectTest, CreationHandsItsSettingsToTheWaterPhysicsAndWeighsHalfTh
     EXPECT_FLOAT_EQ(water->fluidDensity, 100.0f);
     EXPECT_FLOAT_EQ(water->finalTorqueCoefficient, 0.1f);
     // 0.5 x 100 kg/m^3 over the board's 1.6 x 0.2 x 1 m.
-    EXPECT_NEAR(fo->GetComponent<Rigidbody>()->mass, 50.0f * 0.32f, 0.02f * 16.0f);
+    EXPECT_NEAR(fo->GetComponent<Rigidbody>()->mass(), 50.0f * 0.32f, 0.02f * 16.0f);
     EXPECT_EQ(fo->layerMask, LayerMask::GetMask({"Obstacle", "Ground", "Car", "Wheel", "Prop"}));
 }
 
@@ -78,7 +78,7 @@ TEST_F(FloatObjectTest, EachBlockingLayerRefusesThePlaceWhileWaterAndOtherLayers
         EXPECT_EQ(fo->canPlace(), c.placed);
         EXPECT_EQ(fo->errorEffect()->IsHighlighted(), !c.placed);
         EXPECT_EQ(fo->Place(), c.placed);
-        EXPECT_EQ(fo->GetComponent<Rigidbody>()->isKinematic, !c.placed);
+        EXPECT_EQ(fo->GetComponent<Rigidbody>()->isKinematic(), !c.placed);
         EXPECT_EQ(fo->GetComponent<Collider>()->enabled(), c.placed);
         Object::DestroyImmediate(fo->gameObject());
         if (blocker) Object::DestroyImmediate(blocker);
@@ -92,7 +92,7 @@ TEST_F(FloatObjectTest, AReleaseBeforeAnyPhysicsStepTestedThePlaceIsRefused) {
     FloatObject* fo = Piece();
     fo->MouseDrag(ScreenOf({2.0f, 3.0f, 0.0f}), Everywhere);
     EXPECT_FALSE(fo->Place());
-    EXPECT_TRUE(fo->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_TRUE(fo->GetComponent<Rigidbody>()->isKinematic());
     // The next step finds the place free; a second release succeeds.
     Steps(1);
     EXPECT_TRUE(fo->Place());
@@ -159,7 +159,7 @@ TEST_F(FloatObjectTest, SpinInTheWaterDiesAtTheSquareOfTheDragRate) {
     fo->torque = 0.0f;
     fo->angularDrag = 2.0f;
     auto* rb = fo->GetComponent<Rigidbody>();
-    rb->angularDrag = 0.0f;
+    rb->SetAngularDrag(0.0f);
     fo->GetComponent<WaterObject>()->skinFrictionCoefficient = 0.0f;
     Steps(1);
     rb->SetAngularVelocity({0.0f, 0.0f, 4.0f});

@@ -153,7 +153,7 @@ TEST_F(GameLevelTest, IconsAreUsedInTrayOrderAndTheLastOneIsAnnounced) {
     FloatObject* first = board->dropFloatingObjects()[0].Get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->transform()->parent(), board->transform());
-    EXPECT_FALSE(first->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(first->GetComponent<Rigidbody>()->isKinematic());
     EXPECT_NEAR(first->transform()->position().x, free.x, 1e-3f);
     EXPECT_EQ(board->currentFloatingObjectIndex(), 1);
     EXPECT_TRUE(lastEvents.empty());

@@ -116,7 +116,7 @@ TEST_F(HingedBoardTest, RotateMakesAFloatingObstacleInThePlayPlaneAndLogsIt) {
     auto* body = board->GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(rotate->rigidbody(), body);
-    EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezePositionZ);
+    EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezePositionZ);
     auto* water = board->GetComponent<WaterObject>();
     ASSERT_NE(water, nullptr);
     EXPECT_FLOAT_EQ(water->slamForceCoefficient, 6.0f);
@@ -176,8 +176,8 @@ TEST_F(HingedBoardTest, RotateLinkJoinsAHeavyBoardByKindOnTheLayerOfItsMask) {
     EXPECT_EQ(board->layer(), 8);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "boardLayerMask: 8"));
     EXPECT_FALSE(log.Contains("boardLayerMask: 256"));
-    EXPECT_FLOAT_EQ(board->GetComponent<Rigidbody>()->mass, 4000.0f);
-    EXPECT_EQ(board->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::None);
+    EXPECT_FLOAT_EQ(board->GetComponent<Rigidbody>()->mass(), 4000.0f);
+    EXPECT_EQ(board->GetComponent<Rigidbody>()->constraints(), RigidbodyConstraints::None);
     const auto hinges = Hinges(board);
     ASSERT_EQ(hinges.size(), 1u);
     EXPECT_FALSE(hinges[0]->connectedBody);

@@ -98,8 +98,9 @@ protected:
         go->transform()->SetPosition(position);
         go->AddComponent<Engine::BoxCollider>()->size = {1.6f, 0.2f, 1.0f};
         auto* rb = go->AddComponent<Engine::Rigidbody>();
-        rb->constraints = Engine::RigidbodyConstraints::FreezePositionZ |
-                          Engine::RigidbodyConstraints::FreezeRotationX | Engine::RigidbodyConstraints::FreezeRotationY;
+        rb->SetConstraints(Engine::RigidbodyConstraints::FreezePositionZ |
+                           Engine::RigidbodyConstraints::FreezeRotationX |
+                           Engine::RigidbodyConstraints::FreezeRotationY);
         go->AddComponent<Engine::WaterObject>();
         go->AddComponent<Engine::MassFromVolume>();
         auto* fo = go->AddComponent<FloatObject>();
@@ -116,7 +117,7 @@ protected:
         go->transform()->SetPosition(at + glm::vec3(0.0f, wheelRadius + 0.1f, 0.0f));
         go->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
         go->AddComponent<Engine::BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-        go->AddComponent<Engine::Rigidbody>()->mass = 6.0f;
+        go->AddComponent<Engine::Rigidbody>()->SetMass(6.0f);
         std::vector<Engine::ObjectRef<Engine::ParticleSystem>> smoke;
         if (withWheels)
             for (float side : {-0.3f, 0.3f})

@@ -46,7 +46,7 @@ std::string Describe(GameObject* go) {
     out << go->name() << " layer " << go->layer();
     for (const auto* box : go->GetComponents<BoxCollider>()) out << fmt::format(" box {}", box->size.z);
     for (const auto* body : go->GetComponents<Rigidbody>())
-        out << fmt::format(" body {} {}", body->mass, static_cast<int>(body->constraints));
+        out << fmt::format(" body {} {}", body->mass(), static_cast<int>(body->constraints()));
     for (const auto* h : go->GetComponents<HingeJoint>())
         out << fmt::format(" hinge ({:.3f} {:.3f} {:.3f}) axis ({} {} {}) to {} motor {} {} {}", h->anchor.x,
                            h->anchor.y, h->anchor.z, h->axis.x, h->axis.y, h->axis.z, Name(h->connectedBody.Get()),

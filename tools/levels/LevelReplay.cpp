@@ -332,7 +332,7 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
             // The level's own loose bodies (bombs, boulders) that pieces and blasts move about.
             if (GameLevel* live = game->gameLevel())
                 for (Rigidbody* body : live->gameObject()->GetComponentsInChildren<Rigidbody>())
-                    if (!body->isKinematic && !body->GetComponent<Ondrel::Game::FloatObject>())
+                    if (!body->isKinematic() && !body->GetComponent<Ondrel::Game::FloatObject>())
                         Log::Info("ondrel-levels:   {} at ({:.2f}, {:.2f})", body->gameObject()->name(),
                                   body->transform()->position().x, body->transform()->position().y);
         }

@@ -30,8 +30,8 @@ TEST(JointTest, HingeMotorReachesItsTargetSpeedAboutTheAxis) {
 TEST(JointTest, WeakMotorIsLimitedByItsForce) {
     PhysicsTestScene t;
     Rigidbody* board = t.DynamicBox({0, 2, 0}, {2, 0.2f, 0.2f}, 1.0f);
-    board->useGravity = false;
-    board->angularDrag = 0.0f;
+    board->SetUseGravity(false);
+    board->SetAngularDrag(0.0f);
     auto* hinge = board->gameObject()->AddComponent<HingeJoint>();
     hinge->axis = {0, 0, 1};
     hinge->useMotor = true;
@@ -45,7 +45,7 @@ TEST(JointTest, WeakMotorIsLimitedByItsForce) {
 TEST(JointTest, HingeToAnotherBodyKeepsTheAnchorsTogether) {
     PhysicsTestScene t;
     Rigidbody* post = t.DynamicBox({0, 3, 0}, glm::vec3(0.2f), 1.0f, "post");
-    post->isKinematic = true;
+    post->SetKinematic(true);
     Rigidbody* door = t.DynamicBox({1, 3, 0}, {2, 0.2f, 0.2f}, 1.0f, "door");
     auto* hinge = door->gameObject()->AddComponent<HingeJoint>();
     hinge->connectedBody = post;
@@ -79,7 +79,7 @@ TEST(JointTest, FixedJointHoldsAndLetsGoWhenRemoved) {
 TEST(JointTest, DestroyingTheConnectedBodyFreesTheJointWithoutTyingItToTheWorld) {
     PhysicsTestScene t;
     Rigidbody* anchor = t.DynamicBox({0, 5, 0}, glm::vec3(0.5f), 1.0f, "anchor");
-    anchor->isKinematic = true;
+    anchor->SetKinematic(true);
     Rigidbody* b = t.DynamicBox({1, 5, 0}, glm::vec3(0.5f), 1.0f, "b");
     auto* joint = b->gameObject()->AddComponent<FixedJoint>();
     joint->connectedBody = anchor;

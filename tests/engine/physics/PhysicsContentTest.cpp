@@ -56,8 +56,8 @@ TEST_F(PhysicsContentTest, BodiesCollidersMaterialsAndHingesLoadFromContent) {
     ASSERT_NE(go, nullptr);
     auto* rb = go->GetComponent<Rigidbody>();
     ASSERT_NE(rb, nullptr);
-    EXPECT_FLOAT_EQ(rb->mass, 3.0f);
-    EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX);
+    EXPECT_FLOAT_EQ(rb->mass(), 3.0f);
+    EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX);
     auto* box = go->GetComponent<BoxCollider>();
     ASSERT_NE(box->sharedMaterial, nullptr);
     EXPECT_FLOAT_EQ(box->sharedMaterial->bounciness, 0.9f);

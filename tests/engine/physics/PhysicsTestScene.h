@@ -32,7 +32,7 @@ public:
         go->transform()->SetPosition(pos);
         go->AddComponent<BoxCollider>()->size = size;
         auto* rb = go->AddComponent<Rigidbody>();
-        rb->mass = mass;
+        rb->SetMass(mass);
         return rb;
     }
     Rigidbody* DynamicSphere(const glm::vec3& pos, float radius = 0.5f, float mass = 1.0f, const char* name = "ball") {
@@ -40,7 +40,7 @@ public:
         go->transform()->SetPosition(pos);
         go->AddComponent<SphereCollider>()->radius = radius;
         auto* rb = go->AddComponent<Rigidbody>();
-        rb->mass = mass;
+        rb->SetMass(mass);
         return rb;
     }
     // One frame holding exactly one physics step.

@@ -29,7 +29,7 @@ protected:
         wall = t.StaticBox({6, 0, 0}, {1, 2, 2}, "wall");
         wall->SetLayer(Wall);
         ball = t.DynamicSphere({9, 0, 0}, 0.5f, 1.0f, "ball");
-        ball->useGravity = false;
+        ball->SetUseGravity(false);
     }
     static std::vector<std::string> Names(const std::vector<Collider*>& cs) {
         std::vector<std::string> out;
@@ -135,7 +135,7 @@ TEST_F(QueryTest, HitsOnACompoundNameTheChildColliderAndItsLayer) {
     car->transform()->SetPosition({0, 10, 0});
     car->AddComponent<BoxCollider>()->size = {2, 0.5f, 1};
     auto* body = car->AddComponent<Rigidbody>();
-    body->useGravity = false;
+    body->SetUseGravity(false);
     GameObject* wheel = t.scene.CreateGameObject("wheel", car->transform());
     wheel->transform()->SetLocalPosition({3, 0, 0});
     wheel->SetLayer(Wall);

@@ -59,8 +59,8 @@ TEST(RigidbodyTest, ForceModesChangeVelocityOnceByTheirRule) {
         SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.torque ? " torque" : " force"));
         PhysicsTestScene t;
         Rigidbody* rb = t.DynamicBox({0, 0, 0}, {1, 2, 3}, 2.0f);
-        rb->useGravity = false;
-        rb->angularDrag = 0.0f;
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0.0f);
         rb->maxAngularVelocity = 100.0f;
         auto* p = rb->gameObject()->AddComponent<Pusher>();
         p->force = {0, 0, 4};
@@ -84,10 +84,10 @@ TEST(RigidbodyTest, DragKeepsOneOverOnePlusDragTimesStepOfTheSpeedEachStep) {
             SCOPED_TRACE(testing::Message() << (angular ? "angular drag " : "drag ") << drag);
             PhysicsTestScene t;
             Rigidbody* rb = t.DynamicBox({0, 0, 0});
-            rb->useGravity = false;
+            rb->SetUseGravity(false);
             rb->maxAngularVelocity = 100.0f;
-            rb->drag = angular ? 0.0f : drag;
-            rb->angularDrag = angular ? drag : 0.0f;
+            rb->SetDrag(angular ? 0.0f : drag);
+            rb->SetAngularDrag(angular ? drag : 0.0f);
             auto speed = [&] { return angular ? rb->angularVelocity().y : rb->velocity().x; };
             if (angular)
                 rb->SetAngularVelocity({0, 3, 0});
@@ -96,16 +96,40 @@ TEST(RigidbodyTest, DragKeepsOneOverOnePlusDragTimesStepOfTheSpeedEachStep) {
             t.Step(10);
             EXPECT_NEAR(speed(), 3.0 * kept(drag, 10), 1e-4);
             // A new value holds from the next step on.
-            (angular ? rb->angularDrag : rb->drag) = 0.5f * drag + 1.0f;
+            angular ? rb->SetAngularDrag(0.5f * drag + 1.0f) : rb->SetDrag(0.5f * drag + 1.0f);
             t.Step(5);
             EXPECT_NEAR(speed(), 3.0 * kept(drag, 10) * kept(0.5f * drag + 1.0f, 5), 1e-4);
         }
 }
 
+TEST(RigidbodyTest, SettingsOfABodyInTheWorldReachTheSimulationWhenSet) {
+    PhysicsTestScene t;
+    Rigidbody* rb = t.DynamicBox({0, 5, 0});
+    t.Step();
+    rb->SetMass(4.0f);
+    EXPECT_FLOAT_EQ(rb->inverseMass(), 0.25f);
+    rb->SetVelocity({1, 2, 3});
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+    EXPECT_EQ(rb->velocity(), glm::vec3(0, 2, 0));
+    rb->SetUseGravity(false);
+    t.Step();
+    EXPECT_FLOAT_EQ(rb->velocity().y, 2.0f);
+    // A kinematic switch waits for the next step and starts the body at rest there.
+    rb->SetKinematic(true);
+    EXPECT_EQ(rb->inverseMass(), 0.25f);
+    t.Step();
+    EXPECT_EQ(rb->inverseMass(), 0.0f);
+    rb->SetKinematic(false);
+    rb->SetVelocity({0, 5, 0});
+    t.Step();
+    EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+    EXPECT_FLOAT_EQ(rb->inverseMass(), 0.25f);
+}
+
 TEST(RigidbodyTest, PreStepHookForcesGoInEveryStepAsImpulses) {
     PhysicsTestScene t;
     Rigidbody* rb = t.DynamicSphere({0, 0, 0}, 0.5f, 4.0f);
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     int calls = 0;
     float seenDt = 0;
     const ListenerId id = t.world.AddPreStep([&](float dt) {
@@ -132,7 +156,7 @@ TEST(RigidbodyTest, KinematicSwitchKeepsPoseAndFollowsTheTransform) {
     const glm::quat rot = rb->transform()->rotation();
     ASSERT_LT(pos.y, 4.9f);
 
-    rb->isKinematic = true;
+    rb->SetKinematic(true);
     t.Step(30);
     EXPECT_EQ(rb->transform()->position(), pos);
     EXPECT_EQ(rb->transform()->rotation(), rot);
@@ -146,7 +170,7 @@ TEST(RigidbodyTest, KinematicSwitchKeepsPoseAndFollowsTheTransform) {
     t.Step();
     EXPECT_EQ(rb->transform()->position(), glm::vec3(3, 2, 0));
 
-    rb->isKinematic = false;
+    rb->SetKinematic(false);
     t.Step();
     EXPECT_NEAR(rb->transform()->position().x, 3.0f, 1e-5f);
     EXPECT_LT(rb->transform()->position().y, 2.0f);  // falls again from where it was put
@@ -155,9 +179,9 @@ TEST(RigidbodyTest, KinematicSwitchKeepsPoseAndFollowsTheTransform) {
 TEST(RigidbodyTest, KinematicBodyPushesDynamicOnes) {
     PhysicsTestScene t;
     Rigidbody* pusher = t.DynamicBox({0, 0, 0});
-    pusher->isKinematic = true;
+    pusher->SetKinematic(true);
     Rigidbody* ball = t.DynamicSphere({1.6f, 0, 0});
-    ball->useGravity = false;
+    ball->SetUseGravity(false);
     for (int i = 1; i <= 25; ++i) {
         pusher->transform()->SetPosition({0.04f * static_cast<float>(i), 0, 0});
         t.Step();
@@ -171,7 +195,7 @@ TEST(RigidbodyTest, KinematicBodyPushesDynamicOnes) {
 TEST(RigidbodyTest, KinematicBodyMovedEveryFrameCarriesWhatRestsOnItAtItsPace) {
     PhysicsTestScene t;
     Rigidbody* raft = t.DynamicBox({0, 0, 0}, {2.4f, 0.3f, 1.6f});
-    raft->isKinematic = true;
+    raft->SetKinematic(true);
     Rigidbody* box = t.DynamicBox({0, 0.66f, 0}, {1, 1, 1}, 8.0f);
     const float frame = 1.0f / 60.0f, speed = 1.5f;
     float x = 0.0f, slowest = speed, fastest = 0.0f, offset = 0.0f;
@@ -194,7 +218,7 @@ TEST(RigidbodyTest, KinematicBodyMovedEveryFrameCarriesWhatRestsOnItAtItsPace) {
 TEST(RigidbodyTest, KinematicBodyTurnedEveryFrameTurnsAtItsPaceInEveryStep) {
     PhysicsTestScene t;
     Rigidbody* wheel = t.DynamicBox({0, 0, 0}, {2.0f, 0.3f, 1.0f});
-    wheel->isKinematic = true;
+    wheel->SetKinematic(true);
     const float frame = 1.0f / 60.0f, rate = 90.0f;  // degrees per second about z
     float angle = 0.0f, slowest = 10.0f, fastest = 0.0f;
     for (int i = 0; i < 60; ++i) {
@@ -215,8 +239,8 @@ TEST(RigidbodyTest, FrozenPositionZHoldsOnASlope) {
     GameObject* slope = t.StaticBox({0, 0, 0}, {10, 1, 10});
     slope->transform()->SetEulerAngles({30, 0, 0});  // falls away along Z
     Rigidbody* rb = t.DynamicBox({0, 3, 0.25f});
-    rb->constraints = RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
-                      RigidbodyConstraints::FreezeRotationY;
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+                       RigidbodyConstraints::FreezeRotationY);
     rb->SetVelocity({0, 0, 3});
     rb->AddForce({0, 0, 50});
     t.Step(100);
@@ -230,8 +254,10 @@ TEST(RigidbodyTest, AngularSpeedIsCappedByTheWorldDefaultUnlessTheBodySetsItsOwn
     t.world.defaultMaxAngularSpeed = 10.0f;
     Rigidbody* a = t.DynamicSphere({0, 0, 0});
     Rigidbody* b = t.DynamicSphere({5, 0, 0});
-    a->useGravity = b->useGravity = false;
-    a->angularDrag = b->angularDrag = 0.0f;
+    a->SetUseGravity(false);
+    b->SetUseGravity(false);
+    a->SetAngularDrag(0.0f);
+    b->SetAngularDrag(0.0f);
     b->maxAngularVelocity = 50.0f;
     t.Step();
     a->SetAngularVelocity({0, 0, 100});
@@ -244,7 +270,7 @@ TEST(RigidbodyTest, AngularSpeedIsCappedByTheWorldDefaultUnlessTheBodySetsItsOwn
 TEST(RigidbodyTest, PointVelocityAddsSpinAboutTheCentreOfMass) {
     PhysicsTestScene t;
     Rigidbody* rb = t.DynamicBox({1, 2, 3});
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     t.Step();
     rb->SetVelocity({1, 0, 0});
     rb->SetAngularVelocity({0, 0, 2});
@@ -257,7 +283,7 @@ TEST(RigidbodyTest, ChildCollidersFormOneBodyWithItsCentreOfMassBetweenThem) {
     PhysicsTestScene t;
     GameObject* root = t.scene.CreateGameObject("dumbbell");
     auto* rb = root->AddComponent<Rigidbody>();
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     for (float x : {-1.0f, 3.0f}) {
         GameObject* end = t.scene.CreateGameObject("end", root->transform());
         end->transform()->SetLocalPosition({x, 0, 0});
@@ -298,7 +324,7 @@ TEST(RigidbodyTest, DepenetrationSpeedIsCapped) {
         t.world.defaultMaxDepenetrationVelocity = cap;
         t.StaticBox({0, -0.5f, 0}, {10, 1, 10});
         Rigidbody* box = t.DynamicBox({0, 0.1f, 0});
-        box->useGravity = false;
+        box->SetUseGravity(false);
         t.Step(2);  // the first step builds the contact
         const float before = box->transform()->position().y;
         t.Step();

@@ -37,7 +37,7 @@ TEST_F(VehicleContentTest, ACarLoadsWithItsWheelsInTheirOrder) {
     EXPECT_EQ(vehicle->wheels[1]->gameObject()->name(), "Front");
     EXPECT_EQ(vehicle->wheels[1]->gameObject()->layer(), Layers::NameToLayer("Wheel"));
     Steps(25);
-    EXPECT_FLOAT_EQ(vehicle->wheels[1]->body()->mass, 0.8f);
+    EXPECT_FLOAT_EQ(vehicle->wheels[1]->body()->mass(), 0.8f);
     EXPECT_TRUE(vehicle->wheels[0]->isGrounded());
     EXPECT_TRUE(vehicle->wheels[1]->isGrounded());
 }

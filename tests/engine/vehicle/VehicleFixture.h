@@ -73,8 +73,9 @@ protected:
         go->transform()->SetPosition(position);
         go->AddComponent<Engine::BoxCollider>()->size = {1.6f, 0.2f, 1.0f};
         auto* rb = go->AddComponent<Engine::Rigidbody>();
-        rb->constraints = Engine::RigidbodyConstraints::FreezePositionZ |
-                          Engine::RigidbodyConstraints::FreezeRotationX | Engine::RigidbodyConstraints::FreezeRotationY;
+        rb->SetConstraints(Engine::RigidbodyConstraints::FreezePositionZ |
+                           Engine::RigidbodyConstraints::FreezeRotationX |
+                           Engine::RigidbodyConstraints::FreezeRotationY);
         auto* wo = go->AddComponent<Engine::WaterObject>();
         wo->fluidDensity = FluidDensity;
         go->AddComponent<Engine::MassFromVolume>()->SetMassFromDensity(0.5f * FluidDensity);
@@ -88,7 +89,7 @@ protected:
         go->transform()->SetPosition({x, groundTop + WheelRadius + 0.1f, 0.0f});
         go->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
         go->AddComponent<Engine::BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-        go->AddComponent<Engine::Rigidbody>()->mass = 6.0f;
+        go->AddComponent<Engine::Rigidbody>()->SetMass(6.0f);
         for (float side : {-0.3f, 0.3f})
             for (float end : {-0.3f, 0.3f}) {
                 Engine::GameObject* w = S().CreateGameObject("Wheel", go->transform());
@@ -99,8 +100,8 @@ protected:
     }
 
     float CarMass(ToyCar* car) {
-        float m = car->vehicleBody()->mass;
-        for (auto& w : car->wheels) m += w->body()->mass;
+        float m = car->vehicleBody()->mass();
+        for (auto& w : car->wheels) m += w->body()->mass();
         return m;
     }
 

@@ -50,18 +50,18 @@ TEST_F(WaterObjectTest, MassFromVolumeUsesTheSimulationMeshOfAllTheBodysCollider
     auto* mass = go->AddComponent<MassFromVolume>();
     EXPECT_NEAR(mass->Volume(), 2.0f, 1e-4f);
     EXPECT_TRUE(mass->SetMassFromDensity(50.0f));
-    EXPECT_NEAR(rb->mass, 100.0f, 1e-2f);
+    EXPECT_NEAR(rb->mass(), 100.0f, 1e-2f);
 
     // Nothing positive to set: the mass stays.
     EXPECT_FALSE(mass->SetMassFromDensity(0.0f));
     EXPECT_FALSE(mass->SetMassFromDensity(-5.0f));
-    EXPECT_NEAR(rb->mass, 100.0f, 1e-2f);
+    EXPECT_NEAR(rb->mass(), 100.0f, 1e-2f);
 
     GameObject* bare = scene.CreateGameObject("NoColliders");
     auto* bareBody = bare->AddComponent<Rigidbody>();
     bare->AddComponent<WaterObject>();
     EXPECT_FALSE(bare->AddComponent<MassFromVolume>()->SetMassFromDensity(50.0f));
-    EXPECT_FLOAT_EQ(bareBody->mass, 1.0f);
+    EXPECT_FLOAT_EQ(bareBody->mass(), 1.0f);
 
     // Settings changed afterwards take effect when the mesh is generated again.
     wo->targetTriangleCount = 8;
