@@ -3,10 +3,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/ObjectRef.h"
 
 namespace Engine {
 class AudioClip;
-}
+class Collider;
+}  // namespace Engine
 
 namespace Ondrel::Game {
 
@@ -21,12 +23,15 @@ public:
     Engine::Event<> OnGetStar;
 
     bool collected() const { return _collected; }
+    // What entered the trigger and took the star (empty before, or once it is gone).
+    Engine::Collider* collector() const { return _collector.Get(); }
 
     void Update() override;
     void OnTriggerEnter(Engine::Collider& other) override;
 
 private:
     bool _collected = false;
+    Engine::ObjectRef<Engine::Collider> _collector;
 };
 
 }  // namespace Ondrel::Game

@@ -33,6 +33,8 @@ TEST(SolutionTest, BadFilesNameTheFileAndThePlaceOfTheProblem) {
          "[[[[[[[[[[[0]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
          "]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
          "/"},
+        {"{\"level\": 0, \"drops\": [], \"teaches\": [\"bomb\", \"rope\"]}", "/teaches/1"},
+        {"{\"level\": 0, \"drops\": [], \"timing\": 1}", "/timing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

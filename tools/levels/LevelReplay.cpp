@@ -26,6 +26,7 @@
 #include "engine/framework/SaveManager.h"
 #include "engine/framework/SignalBus.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -187,6 +188,27 @@ void FollowGuide(Player& player, std::optional<glm::vec2> next = std::nullopt) {
     }
 }
 
+// Who took a star: the car, a piece of the tray (by its place in it) or a body of the level.
+std::string Taker(GameLevel& board, Collider* collider) {
+    if (!collider) return "?";
+    for (Transform* t = collider->transform(); t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        if (go->GetComponent<Ondrel::Game::Car>()) return "car";
+        if (auto* piece = go->GetComponent<Ondrel::Game::FloatObject>()) {
+            // Refused drops leave dead entries in the board's list.
+            int placed = 0;
+            for (const auto& dropped : board.dropFloatingObjects())
+                if (dropped) {
+                    ++placed;
+                    if (dropped.Get() == piece) return "piece " + std::to_string(placed);
+                }
+            return go->name();
+        }
+    }
+    Rigidbody* body = collider->attachedRigidbody();
+    return body ? body->gameObject()->name() : collider->gameObject()->name();
+}
+
 // Presses the board's current tray icon, drags the new piece to `world` and lets go there.
 std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world) {
     FloatObjectIcon* icon = i < board.icons.size() ? board.icons[i].Get() : nullptr;
@@ -226,7 +248,8 @@ std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world) {
 }  // namespace
 
 ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::vec2>& offsets,
-                              const std::string& screenshot, const std::string& placed) const {
+                              const std::string& screenshot, const std::string& placed,
+                              const ReplayHooks& hooks) const {
     ReplayResult result;
     FreshEngine engine(_contentRoot, _verbose);
     std::unique_ptr<Window> window;
@@ -278,9 +301,15 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     if (!ready) return finish("the level never came into play with a full tray");
     GameLevel* board = game->gameLevel();
     result.starTotal = static_cast<int>(board->gameObject()->GetComponentsInChildren<Ondrel::Game::Star>(true).size());
-    if (solution.drops.size() != board->icons.size())
+    if (hooks.partial ? solution.drops.size() > board->icons.size() : solution.drops.size() != board->icons.size())
         return finish("the solution has " + std::to_string(solution.drops.size()) + " drops for " +
                       std::to_string(board->icons.size()) + " tray objects");
+    const auto stars = board->gameObject()->GetComponentsInChildren<Ondrel::Game::Star>(true);
+    result.starTakers.assign(stars.size(), {});
+    for (size_t k = 0; k < stars.size(); ++k)
+        stars[k]->OnGetStar.Add(
+            [&result, board, star = stars[k], k] { result.starTakers[k] = Taker(*board, star->collector()); });
+    if (hooks.onReady) hooks.onReady(*board);
     player.Frames(30);
     if (window && !screenshot.empty()) {
         scene.System<RenderSystem>().Render();
@@ -290,6 +319,12 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     for (size_t i = 0; i < solution.drops.size(); ++i) {
         const glm::vec2 at = solution.drops[i] + (i < offsets.size() ? offsets[i] : glm::vec2(0.0f));
         std::string problem = Drop(player, *board, i, at);
+        for (int refusals = 1; problem.find(" was refused ") != std::string::npos && hooks.onRefused; ++refusals) {
+            const std::optional<glm::vec2> again = hooks.onRefused(i, refusals);
+            if (!again) break;
+            player.Seconds(0.5);  // the icon comes back to the tray
+            problem = Drop(player, *board, i, *again);
+        }
         if (!problem.empty()) return finish(problem);
         player.Seconds(0.5);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 
 namespace Engine {
 class Scene;
+}
+
+namespace Ondrel::Game {
+class GameLevel;
 }
 
 namespace Ondrel::Tools {
@@ -27,6 +32,20 @@ struct ReplayResult {
     double worstDriveFrameSeconds = 0.0;
     // Why the attempt could not be played as stored (empty when it was).
     std::string problem;
+    // Per star of the level, in the level's order: what took it ("car", "piece 2", or the name
+    // of the level body), empty when it was not taken.
+    std::vector<std::string> starTakers;
+};
+
+// Ways to play an attempt other than the stored solution as it stands.
+struct ReplayHooks {
+    // Runs once the level is in play with its tray full, before the first drop.
+    std::function<void(Ondrel::Game::GameLevel&)> onReady;
+    // Asked for another point when drop i is refused for the given time (1, 2, ...); without
+    // an answer the attempt ends as refused.
+    std::function<std::optional<glm::vec2>(size_t i, int refusals)> onRefused;
+    // The drops may leave the rest of the tray unused.
+    bool partial = false;
 };
 
 // Plays one stored solution through the real game, headless, in an engine set up from nothing:
@@ -44,7 +63,8 @@ public:
     // the placing view as the level comes into play is saved there as a PNG; with `placed` set,
     // the placing view once every piece is down, with every tip shown, just before the car goes.
     ReplayResult Run(const Solution& solution, const std::vector<glm::vec2>& offsets = {},
-                     const std::string& screenshot = {}, const std::string& placed = {}) const;
+                     const std::string& screenshot = {}, const std::string& placed = {},
+                     const ReplayHooks& hooks = {}) const;
 
     // Called once with the game's scene as the car starts (benchmarks measure the drive there);
     // returning true ends the replay at that point, with no result beyond it.

@@ -88,6 +88,21 @@ Solution Read(const json& doc, const std::string& source) {
         if (!Engine::JsonText::ToInt(doc["expectStars"], 0, 3, stars)) Fail(source, "/expectStars", "must be 0 to 3");
         s.expectStars = static_cast<int>(stars);
     }
+    if (doc.contains("teaches")) {
+        const json& t = doc["teaches"];
+        if (!t.is_array()) Fail(source, "/teaches", "expected an array of mechanism names");
+        for (size_t i = 0; i < t.size(); ++i) {
+            const bool known = t[i].is_string() && (t[i] == "bomb" || t[i] == "hinge" || t[i] == "platform");
+            if (!known)
+                Fail(source, "/teaches/" + std::to_string(i),
+                     "expected \"bomb\", \"hinge\" or \"platform\", found " + t[i].dump());
+            s.teaches.push_back(t[i].get<std::string>());
+        }
+    }
+    if (doc.contains("timing")) {
+        if (!doc["timing"].is_boolean()) Fail(source, "/timing", "expected true or false");
+        s.timing = doc["timing"].get<bool>();
+    }
     return s;
 }
 

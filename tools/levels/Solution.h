@@ -15,6 +15,11 @@ struct Solution {
     double motorDelaySeconds = 1.0;
     double timeoutSeconds = 30.0;
     int expectStars = 0;
+    // What the level's gates ask of it (ondrel-levels analyse --gate): the mechanisms it teaches
+    // ("bomb", "hinge", "platform"), without which the line must lose, and whether it teaches
+    // timing, which lets its GO window be narrower.
+    std::vector<std::string> teaches;
+    bool timing = false;
 
     // The content key of a level's solution file.
     static std::string Key(int level);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "tools/levels/AnalyseCommand.h"
 #include "tools/levels/LevelAuthoring.h"
 #include "tools/levels/LevelReplay.h"
 #include "tools/levels/Solution.h"
@@ -163,10 +164,12 @@ std::string Describe(const ReplayResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::string(argv[1]) == "analyse" || std::string(argv[1]) == "solve"))
+        return Ondrel::Tools::AnalyseCommand(argc, argv, ONDREL_DEFAULT_CONTENT_ROOT);
     std::string error;
     const std::optional<Options> options = Parse(argc, argv, error);
     if (!options) {
-        std::cerr << "ondrel-levels: " << error << "\n" << Usage;
+        std::cerr << "ondrel-levels: " << error << "\n" << Usage << Ondrel::Tools::AnalyseUsage;
         return 2;
     }
     const Options& o = *options;

@@ -1,0 +1,175 @@
+#include "tools/levels/AnalyseCommand.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "tools/levels/Analyser.h"
+#include "tools/levels/Solution.h"
+#include "tools/levels/Solver.h"
+#include "tools/levels/WorkerPool.h"
+
+namespace Ondrel::Tools {
+
+namespace fs = std::filesystem;
+
+const char* const AnalyseUsage =
+    "usage: ondrel-levels analyse [--level N] [--content DIR] [--jobs J] [--seed S] [--runs R] [--gate]\n"
+    "  Plays many attempts of each level (every level with a prefab and a solution, or just N) on J\n"
+    "  worker processes (default: every core) and prints a table per level and a summary line:\n"
+    "  random drops over the water and anywhere (R each, default 40), GO with nothing placed, the\n"
+    "  stored line jittered by 0.5 to 30 cm (R runs per radius), its GO window from 0.25 to 8 s,\n"
+    "  the line with each mechanism switched off, who takes each star and what the tips give.\n"
+    "  The same seed gives the same figures for any J.\n"
+    "  --gate   exits non-zero unless every level passes its gates.\n"
+    "usage: ondrel-levels solve [--level N] [--content DIR] [--jobs J] [--seed S] [--restarts R]\n"
+    "  Searches each level's drop points without its stored solution (R random lines, default\n"
+    "  240, then local refinement around the winners) and prints the best and widest lines.\n";
+
+namespace {
+
+struct Options {
+    std::optional<int> level;
+    fs::path content;
+    int jobs = WorkerPool::Cores();
+    unsigned seed = 1;
+    int runs = 40;
+    int restarts = 240;
+    bool gate = false;
+};
+
+bool ParseInt(const std::string& text, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<Options> Parse(int argc, char** argv, const fs::path& defaultContent, std::string& error) {
+    Options o;
+    o.content = defaultContent;
+    const bool solve = std::string(argv[1]) == "solve";
+    for (int i = 2; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--gate" && !solve) {
+            o.gate = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = flag + " needs a value";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        int n = 0;
+        const auto number = [&](int least, const char* what) {
+            if (ParseInt(value, n) && n >= least) return true;
+            error = flag + " takes " + what + ", not '" + value + "'";
+            return false;
+        };
+        if (flag == "--level") {
+            if (!ParseInt(value, n) || n < 0 || n > Game::Game::LastLevel) {
+                error = "--level takes a level index 0 to " + std::to_string(Game::Game::LastLevel) + ", not '" +
+                        value + "'";
+                return std::nullopt;
+            }
+            o.level = n;
+        } else if (flag == "--content") {
+            o.content = value;
+        } else if (flag == "--jobs") {
+            if (!number(1, "a positive count")) return std::nullopt;
+            o.jobs = n;
+        } else if (flag == "--seed") {
+            if (!number(0, "a non-negative number")) return std::nullopt;
+            o.seed = static_cast<unsigned>(n);
+        } else if (flag == "--runs" && !solve) {
+            if (!number(1, "a positive count")) return std::nullopt;
+            o.runs = n;
+        } else if (flag == "--restarts" && solve) {
+            if (!number(1, "a positive count")) return std::nullopt;
+            o.restarts = n;
+        } else {
+            error = "unknown option '" + flag + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int AnalyseCommand(int argc, char** argv, const fs::path& defaultContent) {
+    std::string error;
+    const std::optional<Options> options = Parse(argc, argv, defaultContent, error);
+    if (!options) {
+        std::cerr << "ondrel-levels: " << error << "\n" << AnalyseUsage;
+        return 2;
+    }
+    const Options& o = *options;
+    std::error_code ec;
+    if (!fs::is_directory(o.content, ec)) {
+        std::cerr << "ondrel-levels: the content directory '" << o.content.string() << "' does not exist\n";
+        return 2;
+    }
+    const bool solve = std::string(argv[1]) == "solve";
+    std::vector<int> levels;
+    for (int n = 0; n <= Game::Game::LastLevel; ++n) {
+        if (o.level && *o.level != n) continue;
+        const bool prefab = fs::exists(o.content / Game::Game::LevelKey(n));
+        const bool solution = fs::exists(o.content / Solution::Key(n));
+        if (prefab && (solution || solve)) {
+            levels.push_back(n);
+        } else if (o.level) {
+            std::cerr << "ondrel-levels: level " << n << " has no "
+                      << (prefab ? "solution " + Solution::Key(n) : "prefab " + Game::Game::LevelKey(n)) << "\n";
+            return 1;
+        }
+    }
+
+    WorkerPool pool(o.content, o.jobs);
+    if (solve) {
+        int threeStars = 0;
+        double seconds = 0.0;
+        for (int n : levels) {
+            SolveOptions so;
+            so.seed = o.seed;
+            so.restarts = o.restarts;
+            try {
+                so.goDelaySeconds = Solution::Load(o.content / Solution::Key(n)).motorDelaySeconds;
+            } catch (const std::exception&) {
+                // No stored line to take the GO delay from: the default.
+            }
+            Solver solver(pool, so);
+            const SolveReport r = solver.Solve(n);
+            solver.Print(r, std::cout);
+            std::cout.flush();
+            threeStars += r.best.stars >= 3;
+            seconds += r.seconds;
+        }
+        std::cout << "solve-summary levels=" << levels.size() << " three-star-lines=" << threeStars
+                  << " attempts=" << pool.played() << " seconds=" << seconds
+                  << " attempts-per-second=" << (pool.seconds() > 0 ? pool.played() / pool.seconds() : 0.0)
+                  << " jobs=" << pool.jobs() << "\n";
+        return 0;
+    }
+
+    AnalyseOptions ao;
+    ao.seed = o.seed;
+    ao.randomRuns = o.runs;
+    ao.toleranceRuns = o.runs;
+    Analyser analyser(pool, ao);
+    const std::vector<LevelReport> reports = analyser.Analyse(levels, o.content);
+    bool pass = true;
+    for (const LevelReport& r : reports) {
+        analyser.Print(r, std::cout);
+        pass = pass && r.gateFailures.empty();
+    }
+    analyser.PrintSummary(reports, std::cout);
+    return o.gate && !pass ? 1 : 0;
+}
+
+}  // namespace Ondrel::Tools
