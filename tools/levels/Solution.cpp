@@ -95,7 +95,7 @@ Solution Read(const json& doc, const std::string& source) {
             const bool known = t[i].is_string() && (t[i] == "bomb" || t[i] == "hinge" || t[i] == "platform");
             if (!known)
                 Fail(source, "/teaches/" + std::to_string(i),
-                     "expected \"bomb\", \"hinge\" or \"platform\", found " + t[i].dump());
+                     "expected \"bomb\", \"hinge\" or \"platform\", found " + Engine::JsonText::Excerpt(t[i]));
             s.teaches.push_back(t[i].get<std::string>());
         }
     }
