@@ -92,7 +92,7 @@ void Ablate(GameLevel& board, Ablation ablation, int index) {
         case Ablation::HingesFrozen: {
             const auto boards = HingedBoards(board);
             for (size_t i = 0; i < boards.size(); ++i)
-                if (chosen(i)) boards[i]->isKinematic = true;
+                if (chosen(i)) boards[i]->SetKinematic(true);
             break;
         }
         case Ablation::PlatformsAtStart:
