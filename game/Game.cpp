@@ -14,6 +14,7 @@
 #include "engine/async/Async.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Assert.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -393,7 +394,7 @@ Task<> Game::GameOverAsync(bool win) {
                                                std::to_string(currentLevel));
         PlaySound(winSound);
         if (currentLevel <= LastLevel - 1) PreLoadLevel(currentLevel + 1).Forget();
-        if (!_gameLevel) throw std::logic_error("a win was reported with no level board in play");
+        if (!_gameLevel) throw ONDREL_LOGIC_ERROR("a win was reported with no level board in play");
         AccountManager::Instance().Account().PassLevel(currentLevel, _gameLevel->StarAmount());
         for (auto& effect : winEffects)
             if (effect) effect->Play();

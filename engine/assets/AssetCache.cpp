@@ -6,11 +6,13 @@
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/PrefabBuilder.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
 
 AssetCache& AssetCache::Instance() {
+    ONDREL_ASSERT_MAIN_THREAD("the asset cache");
     // Never destroyed: prototypes must not outlive the modules their components come from at exit.
     static AssetCache* cache = new AssetCache();
     return *cache;

@@ -7,6 +7,7 @@
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeInfo.h"
 #include "engine/assets/WriteContext.h"
+#include "engine/core/Assert.h"
 
 namespace Engine {
 
@@ -27,8 +28,8 @@ void FieldIO::CopyFields(const TypeInfo& type, const void* from, void* to, const
     for (const FieldInfo* field : type.AllFields()) {
         const FieldType* kind = field->type();
         if (!kind)
-            throw std::logic_error("field '" + field->name + "' of " + type.name +
-                                   " is of a kind no module registered");
+            throw ONDREL_LOGIC_ERROR("field '" + field->name + "' of " + type.name +
+                                     " is of a kind no module registered");
         kind->Copy(field->access(const_cast<void*>(from)), field->access(to), map);
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/assets/WriteContext.h"
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/ObjectRef.h"
@@ -144,8 +145,8 @@ public:
         dst.resize(src.size());
         const FieldType* element = FieldTraits<E>::Get();
         if (!element && !src.empty())
-            throw std::logic_error("no field kind is registered for list elements of " +
-                                   TypeRegistry::NameOf(typeid(E)));
+            throw ONDREL_LOGIC_ERROR("no field kind is registered for list elements of " +
+                                     TypeRegistry::NameOf(typeid(E)));
         for (size_t i = 0; i < src.size(); ++i) element->Copy(&src[i], &dst[i], map);
     }
     nlohmann::ordered_json Write(const void* field, WriteContext& ctx) const override {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/assets/Cloner.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
@@ -13,7 +14,7 @@ GameObject* InstantiateMapped(const GameObject* original, Transform* parent, boo
     if (!original || !original->IsAlive())
         throw std::invalid_argument("Instantiate: the original is missing or destroyed");
     Scene* scene = parent ? &parent->gameObject()->scene() : Scene::Active();
-    if (!scene) throw std::logic_error("Instantiate: no active scene");
+    if (!scene) throw ONDREL_LOGIC_ERROR("Instantiate: no active scene");
     GameObject* copy = Cloner::CopyTrees({original}, *scene, parent, map).front();
     Transform* t = copy->transform();
     const Transform* from = original->transform();

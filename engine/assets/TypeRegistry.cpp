@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -44,8 +45,8 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
     Tables& t = tables();
-    if (t.byName.count(info.name)) throw std::logic_error("type '" + info.name + "' is registered twice");
-    if (t.byType.count(info.type)) throw std::logic_error("a C++ type is registered twice, as '" + info.name + "'");
+    if (t.byName.count(info.name)) throw ONDREL_LOGIC_ERROR("type '" + info.name + "' is registered twice");
+    if (t.byType.count(info.type)) throw ONDREL_LOGIC_ERROR("a C++ type is registered twice, as '" + info.name + "'");
     TypeInfo& stored = t.types.emplace_back(std::move(info));
     t.byName[stored.name] = &stored;
     t.byType.emplace(stored.type, &stored);
@@ -66,7 +67,7 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
 
 void TypeRegistry::AddFieldType(std::type_index type, std::unique_ptr<FieldType> fieldType) {
     auto& m = tables().fieldTypes;
-    if (m.count(type)) throw std::logic_error("field kind '" + fieldType->Name() + "' is registered twice");
+    if (m.count(type)) throw ONDREL_LOGIC_ERROR("field kind '" + fieldType->Name() + "' is registered twice");
     m.emplace(type, std::move(fieldType));
 }
 

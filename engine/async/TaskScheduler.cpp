@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -16,7 +17,7 @@ TaskScheduler::~TaskScheduler() {
 
 TaskScheduler& TaskScheduler::Current() {
     Scene* scene = Scene::Active();
-    if (!scene) throw std::logic_error("no active scene to wait on");
+    if (!scene) throw ONDREL_LOGIC_ERROR("no active scene to wait on");
     return scene->System<TaskScheduler>();
 }
 

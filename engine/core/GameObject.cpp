@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
@@ -13,7 +14,7 @@ GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     Scene* scene = parent ? &parent->gameObject()->scene() : Scene::Active();
-    if (!scene) throw std::logic_error("GameObject::Create: no active scene");
+    if (!scene) throw ONDREL_LOGIC_ERROR("GameObject::Create: no active scene");
     return scene->CreateGameObject(std::move(name), parent);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Invoker.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
@@ -22,6 +23,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent, bool active) {
+    ONDREL_ASSERT_MAIN_THREAD("a scene");
     auto* go = new GameObject(*this, std::move(name));
     if (!active) go->_activeSelf = false;
     Register(go);
@@ -71,6 +73,7 @@ void Scene::Register(GameObject* go) {
 }
 
 void Scene::Register(Component* c) {
+    ONDREL_ASSERT_MAIN_THREAD("a scene");
     c->_sceneIndex = _components.size();
     _components.push_back(c);
 }
@@ -89,7 +92,10 @@ void Scene::Unregister(Component* c) {
     }
 }
 
-void Scene::QueueDestroy(Object* object) { _destroyQueue.emplace_back(object); }
+void Scene::QueueDestroy(Object* object) {
+    ONDREL_ASSERT_MAIN_THREAD("a scene");
+    _destroyQueue.emplace_back(object);
+}
 
 void Scene::QueueStart(Component* c) {
     if (c->_started || c->_startQueued) return;
@@ -144,6 +150,7 @@ void Scene::RunFixedStep(float dt) {
 }
 
 void Scene::Tick(float dt) {
+    ONDREL_ASSERT_MAIN_THREAD("a scene");
     if (dt < 0) dt = 0;
     Scene* previous = _active;
     _active = this;

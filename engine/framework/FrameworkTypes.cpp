@@ -5,6 +5,7 @@
 #include "engine/assets/FieldIO.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Assert.h"
 #include "engine/framework/Actions.h"
 #include "engine/framework/InstructionAudioPlay.h"
 #include "engine/framework/InstructionCameraFollow.h"
@@ -63,7 +64,7 @@ public:
         const Instruction& original = *src;
         const InstructionTypeEntry* entry = InstructionTypes::Find(std::type_index(typeid(original)));
         if (!entry)
-            throw std::logic_error(std::string("instruction type ") + typeid(original).name() + " is not registered");
+            throw ONDREL_LOGIC_ERROR(std::string("instruction type ") + typeid(original).name() + " is not registered");
         dst = entry->clone(original);
         FieldIO::CopyFields(*entry->info, entry->fields(src.get()), entry->fields(dst.get()), map);
     }

@@ -1,6 +1,7 @@
 #include "engine/framework/InstructionTypes.h"
 
 #include <stdexcept>
+#include "engine/core/Assert.h"
 
 namespace Engine {
 
@@ -13,7 +14,7 @@ std::vector<std::unique_ptr<InstructionTypeEntry>>& Entries() {
 
 const InstructionTypeEntry& InstructionTypes::Add(InstructionTypeEntry entry) {
     if (Find(entry.name) || Find(entry.type))
-        throw std::logic_error("instruction type '" + entry.name + "' is registered twice");
+        throw ONDREL_LOGIC_ERROR("instruction type '" + entry.name + "' is registered twice");
     Entries().push_back(std::make_unique<InstructionTypeEntry>(std::move(entry)));
     return *Entries().back();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -59,7 +60,7 @@ uint64_t Physics::matrixVersion() { return TheMatrix().version; }
 
 PhysicsWorld& Physics::World() {
     Scene* scene = Scene::Active();
-    if (!scene) throw std::logic_error("Physics: no active scene");
+    if (!scene) throw ONDREL_LOGIC_ERROR("Physics: no active scene");
     return scene->System<PhysicsWorld>();
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -315,6 +316,7 @@ std::string SaveStore::NotOpenError() const {
 }
 
 SaveStore& SaveStore::Default() {
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
     auto& store = DefaultStore();
     if (!store) {
         std::error_code ec;
@@ -334,6 +336,7 @@ const std::filesystem::path& SaveStore::DataDirectory() { return DefaultDirector
 void SaveStore::CloseDefault() { DefaultStore().reset(); }
 
 bool SaveStore::Has(const std::string& key) {
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
     if (!_db) return false;
     Statement st(_db, "SELECT 1 FROM entries WHERE key = ?1;");
     if (!st.ok()) return false;
@@ -342,6 +345,7 @@ bool SaveStore::Has(const std::string& key) {
 }
 
 bool SaveStore::Delete(const std::string& key) {
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
     if (!_db) return false;
     Statement st(_db, "DELETE FROM entries WHERE key = ?1;");
     if (!st.ok()) return false;
@@ -350,6 +354,7 @@ bool SaveStore::Delete(const std::string& key) {
 }
 
 std::vector<std::string> SaveStore::Keys() {
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
     std::vector<std::string> keys;
     if (!_db) return keys;
     Statement st(_db, "SELECT key FROM entries ORDER BY key;");
@@ -358,6 +363,7 @@ std::vector<std::string> SaveStore::Keys() {
 }
 
 std::vector<SaveStore::KeptAsideEntry> SaveStore::KeptAside() {
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
     std::vector<KeptAsideEntry> out;
     if (!_db) return out;
     Statement st(_db, "SELECT key, type, value, reason FROM kept_aside ORDER BY id;");
@@ -404,6 +410,7 @@ std::string DecodeCell(sqlite3_stmt* st, int typeColumn, int valueColumn, SaveSt
 }  // namespace
 
 SaveStore::ReadOutcome SaveStore::ReadEntry(const std::string& key) {
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
     ReadOutcome out;
     if (!_db) {
         out.error = NotOpenError();
@@ -452,6 +459,7 @@ std::string SaveStore::Reject(const std::string& key, std::string problem) {
 }
 
 SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell) {
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
     if (!_db) {
         SaveResult r{NotOpenError()};
         Log::Error("save store: cannot save key '{}': {}", key, r.error);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -11,7 +12,7 @@ namespace Engine {
 
 TweenManager& TweenManager::Current() {
     Scene* scene = Scene::Active();
-    if (!scene) throw std::logic_error("no active scene for a tween");
+    if (!scene) throw ONDREL_LOGIC_ERROR("no active scene for a tween");
     return scene->System<TweenManager>();
 }
 
