@@ -8,10 +8,10 @@ namespace Ondrel::Domain {
 
 using Engine::Log;
 
-AccountManager::~AccountManager() { Engine::Application::pauseChanged.RemoveOwner(this); }
+AccountManager::~AccountManager() = default;
 
 void AccountManager::OnCreate() {
-    Engine::Application::pauseChanged.Add([this](bool paused) { OnApplicationPause(paused); }, this);
+    _pauseListener = Engine::Application::pauseChanged.Subscribe([this](bool paused) { OnApplicationPause(paused); });
     Engine::SaveStore& store = Engine::SaveStore::Default();
     if (!store.Has(SAVE)) {
         _account = Domain::Account{};

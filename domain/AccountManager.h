@@ -1,5 +1,6 @@
 #pragma once
 #include "domain/Account.h"
+#include "engine/core/Event.h"
 #include "engine/framework/FrameworkSingleton.h"
 
 namespace Ondrel::Domain {
@@ -21,6 +22,7 @@ private:
     void OnApplicationPause(bool paused);
 
     Domain::Account _account;
+    Engine::Subscription _pauseListener;
 };
 
 }  // namespace Ondrel::Domain

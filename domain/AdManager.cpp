@@ -23,17 +23,7 @@ using Platform::Services;
 AdManager::~AdManager() {
     _lifetime.Cancel();
     Invoker::Unregister(this);
-    if (!_sdk) return;
-    auto& s = *_sdk;
-    s.OnSdkInitialized.RemoveOwner(this);
-    for (auto* e : {&s.OnBannerLoaded, &s.OnBannerClicked, &s.OnBannerRevenuePaid, &s.OnBannerExpanded,
-                    &s.OnBannerCollapsed, &s.OnInterstitialLoaded, &s.OnInterstitialDisplayed, &s.OnInterstitialClicked,
-                    &s.OnInterstitialHidden, &s.OnInterstitialRevenuePaid, &s.OnRewardedLoaded, &s.OnRewardedDisplayed,
-                    &s.OnRewardedClicked, &s.OnRewardedRevenuePaid, &s.OnRewardedHidden})
-        e->RemoveOwner(this);
-    for (auto* e : {&s.OnBannerLoadFailed, &s.OnInterstitialLoadFailed, &s.OnRewardedLoadFailed}) e->RemoveOwner(this);
-    for (auto* e : {&s.OnInterstitialDisplayFailed, &s.OnRewardedDisplayFailed}) e->RemoveOwner(this);
-    s.OnRewardedReceivedReward.RemoveOwner(this);
+    // The SDK's listeners go with _sdkListeners.
 }
 
 void AdManager::OnCreate() {
@@ -46,7 +36,7 @@ void AdManager::OnCreate() {
     Invoker::Register(this, "LoadInterstitial", [this] { LoadInterstitial(); });
     Invoker::Register(this, "LoadRewardedAd", [this] { LoadRewardedAd(); });
 
-    _sdk->OnSdkInitialized.Add([this] { LoadAll(); }, this);
+    _sdkListeners.push_back(_sdk->OnSdkInitialized.Subscribe([this] { LoadAll(); }));
     _sdk->SetSdkKey(settings.sdkKey);
     _sdk->InitializeSdk();
 }
@@ -58,7 +48,8 @@ void AdManager::LoadAll() {
 }
 
 // Binds a handler method to an SDK event, owned by this manager.
-#define ONDREL_BIND(event, method) _sdk->event.Add([this](const auto&... args) { method(args...); }, this)
+#define ONDREL_BIND(event, method) \
+    _sdkListeners.push_back(_sdk->event.Subscribe([this](const auto&... args) { method(args...); }))
 
 void AdManager::InitializeBannerAds() {
     _sdk->CreateBanner(_bannerUnitId, Platform::BannerPosition::BottomCenter);

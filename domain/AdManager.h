@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/Event.h"
 #include "engine/framework/FrameworkSingleton.h"
 #include "platform/AdInfo.h"
 
@@ -88,6 +90,7 @@ private:
     bool _receivedReward = false;
 
     Platform::IAdSdk* _sdk = nullptr;
+    std::vector<Engine::Subscription> _sdkListeners;
     std::string _bannerUnitId;
     std::string _interstitialUnitId;
     std::string _rewardedUnitId;

@@ -115,7 +115,7 @@ Task<> Game::StartAsync() {
         }
         if (loaded) {
             _car = loaded;
-            _car->OnGameOver.Add([this](bool win) { OnGameOver(win); }, this);
+            _carListener = _car->OnGameOver.Subscribe([this](bool win) { OnGameOver(win); });
             _car->SetStartPosition(carStartPosition);
             PlayerShortcut::Set(_car->gameObject());
         }
@@ -125,11 +125,9 @@ Task<> Game::StartAsync() {
     }
     // The car's engine sound plays on the ambient channel: it follows the sound-effects volume.
     if (AudioManager* audio = AudioManager::Instance()) {
-        _volumeListener = audio->OnSoundEffectsVolumeChanged.Add(
-            [](float volume) {
-                if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(volume);
-            },
-            this);
+        _volumeListener = audio->OnSoundEffectsVolumeChanged.Subscribe([](float volume) {
+            if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(volume);
+        });
         audio->SetAmbientVolume(audio->soundEffectsVolume());
     }
 }
@@ -150,13 +148,7 @@ Task<> Game::SaveOnPause() {
 }
 
 void Game::OnDestroy() {
-    if (_car) _car->OnGameOver.RemoveAll();
-    if (_gameLevel) {
-        _gameLevel->OnGetStar.RemoveOwner(this);
-        _gameLevel->OnCreateLastFloatObject.RemoveOwner(this);
-    }
     for (const char* signal : Signals) SignalBus::Unsubscribe(static_cast<const Object*>(this), signal);
-    if (AudioManager* audio = AudioManager::Instance()) audio->OnSoundEffectsVolumeChanged.RemoveOwner(this);
 }
 
 // ---- Controls ----
@@ -309,8 +301,9 @@ Task<> Game::ResetLevel() {
     GameLevel* board = load.level;
     _gameLevel = board;
     _levelHandle = load.handle;
-    board->OnCreateLastFloatObject.Add([this](bool last) { SetActive(handTip, !last); }, this);
-    board->OnGetStar.Add([this] { OnGetStar(); }, this);
+    _levelListeners.push_back(
+        board->OnCreateLastFloatObject.Subscribe([this](bool last) { SetActive(handTip, !last); }));
+    _levelListeners.push_back(board->OnGetStar.Subscribe([this] { OnGetStar(); }));
     board->itemsContent = itemsContent;
     board->currentLevel = currentLevel;
     if (min && max) {
@@ -374,8 +367,7 @@ void Game::UnloadLevel() {
 
 void Game::DiscardLevel() {
     if (!_gameLevel) return;
-    _gameLevel->OnGetStar.RemoveAll();
-    _gameLevel->OnCreateLastFloatObject.RemoveOwner(this);
+    _levelListeners.clear();
     Object::Destroy(_gameLevel->gameObject());
     _gameLevel = nullptr;
     UnloadLevel();

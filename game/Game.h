@@ -141,7 +141,9 @@ private:
     Engine::AssetHandle _levelHandle;
     // Counts resets and returns home, so that a load that finishes after a newer one began is dropped.
     uint64_t _resetSerial = 0;
-    Engine::ListenerId _volumeListener = 0;
+    Engine::Subscription _volumeListener;
+    Engine::Subscription _carListener;
+    std::vector<Engine::Subscription> _levelListeners;  // of the board in play
 };
 
 }  // namespace Ondrel::Game

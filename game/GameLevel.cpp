@@ -31,11 +31,11 @@ bool ActiveBelow(const Component& c, const Transform* board) {
 }  // namespace
 
 void GameLevel::Awake() {
-    _fingerUpListener = InputSystem::onFingerUp.Add([this](Finger& finger) { OnFingerUp(finger); }, this);
+    _fingerUpListener = InputSystem::onFingerUp.Subscribe([this](Finger& finger) { OnFingerUp(finger); });
     for (Star* star : gameObject()->GetComponentsInChildren<Star>(true)) {
         if (!ActiveBelow(*star, transform())) continue;
         _stars.emplace_back(star);
-        star->OnGetStar.Add([this] { GetStar(); }, this);
+        _starListeners.push_back(star->OnGetStar.Subscribe([this] { GetStar(); }));
     }
 }
 
@@ -71,6 +71,7 @@ void GameLevel::ResetLevel() {
     if (tray)
         for (size_t i = tray->childCount(); i-- > 0;) Object::Destroy(tray->GetChild(i)->gameObject());
     icons.clear();
+    _iconListeners.clear();
     if (!tray && !floatObjectIcons.empty()) {
         Log::Error("GameLevel '{}': no tray container (itemsContent) to put {} icons in", gameObject()->name(),
                    floatObjectIcons.size());
@@ -82,7 +83,8 @@ void GameLevel::ResetLevel() {
         icons.emplace_back(copy);
         if (!copy) continue;
         copy->index = static_cast<int32_t>(i);
-        copy->OnCreateFloatObect.Add([this](FloatObjectIcon& icon) { OnCreateFloatObject(icon); }, this);
+        _iconListeners.push_back(
+            copy->OnCreateFloatObect.Subscribe([this](FloatObjectIcon& icon) { OnCreateFloatObject(icon); }));
     }
 }
 
@@ -152,15 +154,6 @@ void GameLevel::SetTipActive(bool active) {
 void GameLevel::GetStar() {
     ++_starAmount;
     OnGetStar.Invoke();
-}
-
-void GameLevel::OnDestroy() {
-    // The icons live in the controller's container and outlive the board.
-    for (auto& icon : icons)
-        if (icon) icon->OnCreateFloatObect.RemoveOwner(this);
-    for (auto& star : _stars)
-        if (star) star->OnGetStar.RemoveOwner(this);
-    InputSystem::onFingerUp.Remove(_fingerUpListener);
 }
 
 }  // namespace Ondrel::Game

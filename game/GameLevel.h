@@ -59,7 +59,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     // Builds the tray, then points the tutorial at its first icon when that is pending.
@@ -75,7 +74,10 @@ private:
     std::vector<Engine::ObjectRef<FloatObject>> _dropFloatingObjects;
     std::vector<Engine::ObjectRef<Star>> _stars;
     int32_t _starAmount = 0;
-    Engine::ListenerId _fingerUpListener = 0;
+    Engine::Subscription _fingerUpListener;
+    std::vector<Engine::Subscription> _starListeners;
+    // The icons live in the controller's container and may outlive the board.
+    std::vector<Engine::Subscription> _iconListeners;
 };
 
 }  // namespace Ondrel::Game

@@ -17,11 +17,10 @@ namespace Engine {
 
 AudioManager::AudioManager(std::unique_ptr<AudioBackend> backend) : _backend(std::move(backend)) {
     if (Application::isPaused()) _backend->SetPaused(true);
-    _pauseListener = Application::pauseChanged.Add([this](bool paused) { _backend->SetPaused(paused); });
+    _pauseListener = Application::pauseChanged.Subscribe([this](bool paused) { _backend->SetPaused(paused); });
 }
 
 AudioManager::~AudioManager() {
-    Application::pauseChanged.Remove(_pauseListener);
     _soundEffects.StopAll(0.0f);
     _ambient.StopAll(0.0f);
 }

@@ -102,7 +102,7 @@ private:
     uint64_t _lastVoiceId = 0;
     int64_t _lastFrame = -1;
     bool _driverPosted = false;
-    ListenerId _pauseListener = 0;
+    Subscription _pauseListener;
 };
 
 }  // namespace Engine

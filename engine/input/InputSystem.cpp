@@ -12,14 +12,12 @@
 namespace Engine {
 
 InputSystem::InputSystem() {
-    Application::pauseChanged.Add(
-        [this](bool paused) {
-            if (paused) CancelAll();
-        },
-        this);
+    _pauseListener = Application::pauseChanged.Subscribe([this](bool paused) {
+        if (paused) CancelAll();
+    });
 }
 
-InputSystem::~InputSystem() { Application::pauseChanged.RemoveOwner(this); }
+InputSystem::~InputSystem() = default;
 
 InputSystem* InputSystem::Current() {
     Scene* s = Scene::Active();

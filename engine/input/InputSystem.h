@@ -78,6 +78,7 @@ private:
     std::unordered_map<int64_t, int> _touchIndex;
     int _mouseButtons = 0;
     uint64_t _nextSerial = 0;
+    Subscription _pauseListener;
 };
 
 }  // namespace Engine

@@ -18,8 +18,7 @@ RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() { FreeGl(); }
 
 void RenderSystem::FreeGl() {
-    if (_closingListener) Window::contextClosing.Remove(_closingListener);
-    _closingListener = 0;
+    _closingListener.Reset();
     _sceneRenderer.reset();
     _uiRenderer.reset();
 }
@@ -36,7 +35,7 @@ void RenderSystem::Render() {
         _sceneRenderer = std::make_unique<SceneRenderer>();
         _uiRenderer = std::make_unique<UiRenderer>();
         // GL objects die with their context; the next window gets new ones.
-        _closingListener = Window::contextClosing.Add([this] { FreeGl(); });
+        _closingListener = Window::contextClosing.Subscribe([this] { FreeGl(); });
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width, Screen::height);

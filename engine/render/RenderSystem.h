@@ -41,7 +41,7 @@ private:
     std::unique_ptr<UiRenderer> _uiRenderer;
     UiSource _uiSource;
     UiDrawList _ui;
-    ListenerId _closingListener = 0;
+    Subscription _closingListener;
     RenderStats _noStats;
 };
 

@@ -23,9 +23,9 @@ void EventSystem::Attach() {
     _attached = true;
     InputSystem& input = scene().System<InputSystem>();
     input.isOverGui = [this](glm::vec2 p) { return IsPointerOverGameObject(p); };
-    input.fingerDown.Add([this](Finger& f) { OnDown(f); }, this);
-    input.fingerMoved.Add([this](Finger& f) { OnMove(f); }, this);
-    input.fingerUp.Add([this](Finger& f) { OnUp(f); }, this);
+    _inputListeners[0] = input.fingerDown.Subscribe([this](Finger& f) { OnDown(f); });
+    _inputListeners[1] = input.fingerMoved.Subscribe([this](Finger& f) { OnMove(f); });
+    _inputListeners[2] = input.fingerUp.Subscribe([this](Finger& f) { OnUp(f); });
 }
 
 std::vector<EventSystem::Hit> EventSystem::RaycastAll(glm::vec2 p) const {

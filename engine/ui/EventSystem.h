@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/input/Finger.h"
@@ -47,6 +48,7 @@ private:
     void OnUp(Finger& f);
 
     bool _attached = false;
+    Subscription _inputListeners[3];                               // finger down, moved, up
     std::unordered_map<uint64_t, ObjectRef<Selectable>> _presses;  // by finger serial
 };
 

@@ -20,6 +20,7 @@ void SettingPopup::OnStart() {
 }
 
 void SettingPopup::BindVolumes() {
+    _volumeListeners.clear();
     AudioManager* audio = AudioManager::Instance();
     if (!audio) return;  // no audio in this run: the sliders keep their content values
     // Registered once per run (start-up normally does it): registering applies the saved values,
@@ -27,31 +28,23 @@ void SettingPopup::BindVolumes() {
     if (!SaveManager::IsRegistered(AudioVolumeSaving::SoundEffectsKey)) AudioVolumeSaving::Register();
     if (Slider* s = soundEffectsSlider.Get()) {
         s->SetValue(audio->soundEffectsVolume(), false);
-        s->onValueChanged.Add(
-            [](float v) {
-                if (AudioManager* a = AudioManager::Instance()) a->SetSoundEffectsVolume(v);
-            },
-            this);
+        _volumeListeners.push_back(s->onValueChanged.Subscribe([](float v) {
+            if (AudioManager* a = AudioManager::Instance()) a->SetSoundEffectsVolume(v);
+        }));
         ObjectRef<Slider> slider(s);
-        audio->OnSoundEffectsVolumeChanged.Add(
-            [slider](float v) {
-                if (Slider* live = slider.Get()) live->SetValue(v, false);
-            },
-            this);
+        _volumeListeners.push_back(audio->OnSoundEffectsVolumeChanged.Subscribe([slider](float v) {
+            if (Slider* live = slider.Get()) live->SetValue(v, false);
+        }));
     }
     if (Slider* s = ambientSlider.Get()) {
         s->SetValue(audio->ambientVolume(), false);
-        s->onValueChanged.Add(
-            [](float v) {
-                if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(v);
-            },
-            this);
+        _volumeListeners.push_back(s->onValueChanged.Subscribe([](float v) {
+            if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(v);
+        }));
         ObjectRef<Slider> slider(s);
-        audio->OnAmbientVolumeChanged.Add(
-            [slider](float v) {
-                if (Slider* live = slider.Get()) live->SetValue(v, false);
-            },
-            this);
+        _volumeListeners.push_back(audio->OnAmbientVolumeChanged.Subscribe([slider](float v) {
+            if (Slider* live = slider.Get()) live->SetValue(v, false);
+        }));
     }
 }
 
@@ -60,14 +53,6 @@ void SettingPopup::Hide() {
         SaveManager::IsRegistered(AudioVolumeSaving::SoundEffectsKey))
         SaveManager::SaveNow(SaveManager::StartupSlot);  // logs its own errors
     Popup::Hide();
-}
-
-void SettingPopup::OnDestroy() {
-    // By owner: a manager started anew meanwhile holds nothing of this popup.
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->OnSoundEffectsVolumeChanged.RemoveOwner(this);
-        audio->OnAmbientVolumeChanged.RemoveOwner(this);
-    }
 }
 
 }  // namespace Ondrel::Game::UI::Popups

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/ObjectRef.h"
 #include "widgets/popup/Popup.h"
 
@@ -26,13 +28,15 @@ public:
 
     // Saves the volumes before fading out.
     void Hide() override;
-    void OnDestroy() override;
 
 protected:
     void OnStart() override;
 
 private:
     void BindVolumes();
+
+    // The sliders' and the audio manager's: a manager started anew meanwhile holds none of them.
+    std::vector<Engine::Subscription> _volumeListeners;
 };
 
 }  // namespace Ondrel::Game::UI::Popups

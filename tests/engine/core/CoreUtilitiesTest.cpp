@@ -48,6 +48,39 @@ TEST(EventTest, RemovedDuringCallIsNotCalledAfterward) {
     EXPECT_EQ(calls, 0);
 }
 
+TEST(EventTest, ASubscriptionRemovesItsListenerWhenItGoesAndOutlivesItsEvent) {
+    Event<int> e;
+    int calls = 0;
+    {
+        Subscription held = e.Subscribe([&](int) { ++calls; });
+        EXPECT_TRUE(held.active());
+        e.Invoke(1);
+    }
+    e.Invoke(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(e.Empty());
+
+    // Moved and assigned over: the one it held goes, the moved one stays with its new holder.
+    Subscription a = e.Subscribe([&](int) { calls += 10; });
+    Subscription b = e.Subscribe([&](int) { calls += 100; });
+    a = std::move(b);
+    EXPECT_FALSE(b.active());
+    e.Invoke(3);
+    EXPECT_EQ(calls, 101);
+    // A listener that resets its own subscription during a call: that call goes on.
+    Subscription self;
+    self = e.Subscribe([&](int) { self.Reset(); });
+    e.Invoke(4);
+    EXPECT_EQ(e.Count(), 1u);
+
+    // The event goes first: the subscription reads inactive and goes quietly.
+    auto shortLived = std::make_unique<Event<>>();
+    Subscription late = shortLived->Subscribe([] {});
+    shortLived.reset();
+    EXPECT_FALSE(late.active());
+    late.Reset();
+}
+
 TEST(ObjectRefTest, ReadsEmptyOnceDestroyed) {
     Scene scene;
     GameObject* go = scene.CreateGameObject("g");
