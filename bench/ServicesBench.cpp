@@ -12,11 +12,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/framework/FrameworkSingleton.h"
-#include "platform/FakeAdSdk.h"
-#include "platform/FakeRemoteConfigService.h"
 #include "platform/LocalAnalyticsService.h"
 #include "platform/ServiceSettings.h"
 #include "platform/Services.h"
+#include "tests/support/platform/FakeAdSdk.h"
+#include "tests/support/platform/FakeRemoteConfigService.h"
 
 using namespace Ondrel;
 

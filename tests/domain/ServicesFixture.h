@@ -9,10 +9,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/framework/FrameworkSingleton.h"
-#include "platform/FakeAdSdk.h"
-#include "platform/FakeAnalyticsService.h"
-#include "platform/FakeRemoteConfigService.h"
 #include "platform/Services.h"
+#include "tests/support/platform/FakeAdSdk.h"
+#include "tests/support/platform/FakeAnalyticsService.h"
+#include "tests/support/platform/FakeRemoteConfigService.h"
 
 // A scene and recording fakes in place of every outside service; the domain singletons are
 // created by the test and dropped afterwards.

@@ -1,4 +1,4 @@
-#include "platform/FakeAdSdk.h"
+#include "tests/support/platform/FakeAdSdk.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/FakeRemoteConfigService.h"
+#include "tests/support/platform/FakeRemoteConfigService.h"
 
 namespace Ondrel::Platform {
 
