@@ -28,10 +28,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/save/SaveStore.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/TextLabel.h"
+#include "game/CameraFraming.h"
 #include "game/Car.h"
 #include "game/GameLevel.h"
 #include "game/Guide.h"
@@ -203,6 +205,16 @@ void Game::OnClickHideBanner() { AdManager::Instance().HideBanner(); }
 
 void Game::OnClickView() {
     if (Guide* guide = Guide::Instance()) guide->FinishCurrent();
+    // Between the side view and the 3D view that follows the car; the badge names the one shown.
+    Camera* camera = Camera::main();
+    if (!camera || _gameState == GameState::Over) return;
+    if (camera->orthographic) {
+        SetText(cameraText, "3D");
+        if (camera3DActions) camera3DActions->Run().Forget();
+    } else if (auto* framing = camera->GetComponent<CameraFraming>()) {
+        SetText(cameraText, "2D");
+        framing->ShowSideView();
+    }
 }
 
 void Game::BackHome() {
@@ -210,6 +222,9 @@ void Game::BackHome() {
     ++_resetSerial;  // a level still loading for the attempt left behind is dropped when it arrives
     SetActive(startUI, true);
     SetActive(gameUI, false);
+    // The start screen has a camera of its own, also after the driving view.
+    if (Camera* camera = Camera::main())
+        if (auto* framing = camera->GetComponent<CameraFraming>()) framing->RestoreStartView();
     DiscardLevel();
     if (_car) _carReset = _car->ResetCar();
     AdManager::Instance().HideBanner();
@@ -244,6 +259,12 @@ void Game::OnGetStar() {
     Tweens::Scale(label, 1.2f, 0.1f).OnComplete([ref = ObjectRef<Transform>(label)] {
         if (ref) Tweens::Scale(ref.Get(), 1.0f, 0.1f);
     });
+}
+
+bool Game::GuidePointsAtTray() const {
+    // The hand only backs up the tutorial's first step, which points at the tray.
+    const Guide* guide = Guide::Instance();
+    return guide && guide->Step() == 0 && AccountManager::Instance().Account().guide;
 }
 
 void Game::Toast(const std::string& message) { Widgets::Toast::Toast::Show(message); }
@@ -301,8 +322,8 @@ Task<> Game::ResetLevel() {
     GameLevel* board = load.level;
     _gameLevel = board;
     _levelHandle = load.handle;
-    _levelListeners.push_back(
-        board->OnCreateLastFloatObject.Subscribe([this](bool last) { SetActive(handTip, !last); }));
+    _levelListeners.push_back(board->OnCreateLastFloatObject.Subscribe(
+        [this](bool last) { SetActive(handTip, !last && GuidePointsAtTray()); }));
     _levelListeners.push_back(board->OnGetStar.Subscribe([this] { OnGetStar(); }));
     board->itemsContent = itemsContent;
     board->currentLevel = currentLevel;
@@ -311,9 +332,12 @@ Task<> Game::ResetLevel() {
         const glm::vec3 hi = max->position();
         board->bounds = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
+    if (Camera* camera = Camera::main())
+        if (auto* framing = camera->GetComponent<CameraFraming>())
+            framing->Frame(CameraFraming::LevelFrame(*board, carStartPosition));
     if (_car) _carReset = _car->ResetCar();
     SetText(starCountText, std::to_string(board->StarAmount()));
-    SetActive(handTip, true);
+    SetActive(handTip, GuidePointsAtTray());
     if (Scene* scene = gameObject() ? &gameObject()->scene() : Scene::Active())
         for (Collider* collider : scene->FindObjectsOfType<Collider>())
             if (!collider->contactMaterial()) collider->sharedMaterial = globalPhysicMaterial;

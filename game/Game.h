@@ -126,6 +126,8 @@ private:
     void UnloadLevel();
     // Drops the board of the attempt in play: its listeners, its copy and its handle.
     void DiscardLevel();
+    // True while the tutorial waits for the first tray icon to be pressed: the hand hint shows then.
+    bool GuidePointsAtTray() const;
     void Toast(const std::string& message);
 
     static const char* const Signals[4];

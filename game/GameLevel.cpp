@@ -1,10 +1,13 @@
 #include "game/GameLevel.h"
 
+#include <algorithm>
+
 #include "domain/AccountManager.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/async/Async.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -120,8 +123,11 @@ void GameLevel::Drag() {
     FloatObject* dragged = _draggingFloatObject.Get();
     if (!dragged) return;
     // With several fingers down the last one decides.
-    for (Finger* finger : Use.GetFingers(true)) dragged->MouseDrag(finger->screenPosition, bounds);
+    const glm::vec2 above(0.0f, HoldAbovePixels());
+    for (Finger* finger : Use.GetFingers(true)) dragged->MouseDrag(finger->screenPosition + above, bounds);
 }
+
+float GameLevel::HoldAbovePixels() const { return std::max(0.0f, holdAboveMm) * Screen::PixelsPerMillimetre(); }
 
 void GameLevel::OnFingerUp(Finger&) {
     FloatObject* dragged = _draggingFloatObject.Get();

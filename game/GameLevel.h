@@ -30,12 +30,20 @@ public:
     std::vector<Engine::ObjectRef<FloatObjectIcon>> floatObjectIcons;
     // Tip i marks where object i belongs; inactive until shown.
     std::vector<Engine::ObjectRef<Engine::GameObject>> tips;
+    // The world rectangle (x, y, width, height) the side view shows; all zero: worked out from
+    // the car's start, the goal, the tips and the stars.
+    glm::vec4 cameraFrame{0.0f};
     // Set by the controller before the first activation.
     Rect bounds;
     Engine::ObjectRef<Engine::RectTransform> itemsContent;
     int32_t currentLevel = 0;
     // The fingers that move a dragged object.
     Engine::FingerFilter Use;
+    // The dragged object is held this far above the finger's point on the screen, so that the
+    // fingertip does not hide it; set by the controller (0: right under the finger).
+    float holdAboveMm = 0.0f;
+    // That distance in screen pixels at the screen's density.
+    float HoldAbovePixels() const;
 
     // The icon copies in the tray; entry i is the copy of template i.
     std::vector<Engine::ObjectRef<FloatObjectIcon>> icons;

@@ -9,10 +9,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Bomb.h"
+#include "game/DragAid.h"
 #include "game/Game.h"
 #include "game/Guide.h"
 #include "game/Interactable.h"
 #include "game/LevelPlayTypes.h"
+#include "game/TapSound.h"
 #include "game/WaterPool.h"
 
 namespace Ondrel::Game {
@@ -33,6 +35,19 @@ void GameTypes::Register() {
         .Field("maxStep", &Guide::maxStep)
         .Field("interactables", &Guide::interactables)
         .Method("FinishCurrent", &Guide::FinishCurrent);
+    ComponentType<DragAid>("DragAid")
+        .Field("game", &DragAid::game)
+        .Field("marker", &DragAid::marker)
+        .Field("holdAboveMm", &DragAid::holdAboveMm)
+        .Field("tray", &DragAid::tray)
+        .Field("trayShrinkSeconds", &DragAid::trayShrinkSeconds)
+        .Field("pickUpSound", &DragAid::pickUpSound)
+        .Field("refuseSound", &DragAid::refuseSound)
+        .Field("knockSound", &DragAid::knockSound)
+        .Field("refusedMessage", &DragAid::refusedMessage)
+        .Field("freeColor", &DragAid::freeColor)
+        .Field("blockedColor", &DragAid::blockedColor);
+    ComponentType<TapSound>("TapSound").Field("clip", &TapSound::clip);
     ComponentType<Game>("Game")
         .Field("startUI", &Game::startUI)
         .Field("gameUI", &Game::gameUI)

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/VehicleTypes.h"
 #include "engine/vehicle/WheelController.h"
+#include "game/CameraFraming.h"
 #include "game/Car.h"
 #include "game/CarWheelContact.h"
 #include "game/FloatObject.h"
@@ -52,7 +53,14 @@ void LevelPlayTypes::Register() {
     ComponentType<GameLevel>("GameLevel")
         .Field("floatObjectIcons", &GameLevel::floatObjectIcons)
         .Field("tips", &GameLevel::tips)
+        .Field("cameraFrame", &GameLevel::cameraFrame)
         .Field("currentLevel", &GameLevel::currentLevel);
+    ComponentType<CameraFraming>("CameraFraming")
+        .Field("tray", &CameraFraming::tray)
+        .Field("controls", &CameraFraming::controls)
+        .Field("topBar", &CameraFraming::topBar)
+        .Field("margin", &CameraFraming::margin)
+        .Field("referenceFieldOfView", &CameraFraming::referenceFieldOfView);
     ComponentType<CarWheelContact>("CarWheelContact");
     ComponentType<Car>("Car")
         .Base<VehicleBase>()

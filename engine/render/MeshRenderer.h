@@ -17,6 +17,9 @@ public:
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Drawn after the rest of the scene, over whatever stands in front of it (a piece the
+    // finger holds inside a bank stays visible, its highlight too).
+    bool drawOnTop = false;
 
     std::shared_ptr<const MeshData> meshData() const;
     // World-space box around the mesh: min, max.

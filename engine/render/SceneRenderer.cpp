@@ -269,8 +269,13 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
         WaterRenderer* water;
     };
     std::vector<Clear> seeThrough, opaque;
+    std::vector<const Item*> onTop;
     for (const Item& item : _items) {
         if (!camera.cullingMask.Contains(item.renderer->gameObject()->layer())) continue;
+        if (item.renderer->drawOnTop) {
+            onTop.push_back(&item);
+            continue;
+        }
         const float depth = glm::dot(glm::vec3(item.model[3]) - camPos, camFwd);
         (item.renderer->material.transparent() ? seeThrough : opaque).push_back({depth, &item, nullptr});
     }
@@ -280,7 +285,7 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     for (const Clear& c : opaque) DrawLit(*c.item);
     bool outlines = false;
     for (const Item& item : _items) {
-        if (!item.highlight || !item.highlight->outline) continue;
+        if (!item.highlight || !item.highlight->outline || item.renderer->drawOnTop) continue;
         if (!camera.cullingMask.Contains(item.renderer->gameObject()->layer())) continue;
         if (!outlines) {
             _flat.Use();
@@ -327,6 +332,25 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     _stats.drawCalls += static_cast<int>(visible.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+
+    // On top: a depth buffer of their own, so they hide only each other.
+    if (!onTop.empty()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        _lit.Use();
+        for (const Item* item : onTop) DrawLit(*item);
+        bool outlined = false;
+        for (const Item* item : onTop) {
+            if (!item->highlight || !item->highlight->outline) continue;
+            if (!outlined) {
+                _flat.Use();
+                _flat.Set("uColor", glm::vec4(item->highlight->color, 1.0f));
+                glCullFace(GL_FRONT);
+                outlined = true;
+            }
+            DrawOutline(*item);
+        }
+        if (outlined) glCullFace(GL_BACK);
+    }
 }
 
 void SceneRenderer::DrawLit(const Item& item) {

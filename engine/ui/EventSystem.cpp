@@ -66,6 +66,9 @@ void EventSystem::OnDown(Finger& f) {
     _presses[f.serial] = s;
     ++s->_pressCount;
     s->RefreshTint();
+    ObjectRef<Selectable> ref(s);
+    Scene::SafeCall([&] { controlPressed.Invoke(*s); });
+    if (!ref) return;
     Scene::SafeCall([&] { s->OnPointerDown(f); });
 }
 

@@ -41,6 +41,9 @@ public:
     // The control a finger pressed and still holds, or null.
     Selectable* PressedBy(const Finger& finger) const;
 
+    // A control took a finger's press (before its own press hook runs): for a tap sound.
+    Event<Selectable&> controlPressed;
+
 private:
     Selectable* ControlAt(glm::vec2 screenPoint) const;
     void OnDown(Finger& f);

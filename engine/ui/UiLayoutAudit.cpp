@@ -77,6 +77,8 @@ std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
         auto* selectable = node.gameObject->GetComponent<Selectable>();
         const bool touch = selectable && selectable->enabled() && node.interactable && node.blocksRaycasts;
         if (!visible && !touch) return;
+        // Scaled to nothing (a panel folded away): not seen, and no finger can hit it.
+        if (r.z - r.x < 0.5f || r.w - r.y < 0.5f) return;
         Element e;
         e.go = node.gameObject;
         e.rect = r;

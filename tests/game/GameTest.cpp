@@ -89,7 +89,7 @@ TEST_F(GameTest, StartPicksTheLevelAfterTheLastPassedOneAndSetsThePlayScreenForI
         SCOPED_TRACE(c.label);
         account.saveLevels.clear();
         if (c.passed >= 0) account.PassLevel(c.passed, 2);
-        game->handTip->SetActive(false);
+        game->handTip->SetActive(true);
         game->OnClickStart();
         EXPECT_EQ(game->gameState(), GameState::Running) << "running before the content arrives";
         ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
@@ -101,7 +101,7 @@ TEST_F(GameTest, StartPicksTheLevelAfterTheLastPassedOneAndSetsThePlayScreenForI
         EXPECT_EQ(game->tipWithAd->activeSelf(), !c.freeTip);
         EXPECT_EQ(game->levelNameText->text(), c.label);
         EXPECT_EQ(game->starCountText->text(), "0");
-        EXPECT_TRUE(game->handTip->activeSelf());
+        EXPECT_FALSE(game->handTip->activeSelf()) << "the hand backs up only a tutorial pointing at the tray";
         EXPECT_EQ(board->itemsContent.Get(), game->itemsContent.Get());
         EXPECT_FLOAT_EQ(board->bounds.x, -8.0f);
         EXPECT_FLOAT_EQ(board->bounds.y, -2.0f);

@@ -64,7 +64,7 @@ constexpr int32_t TutorialSteps = 4;
 // after it, so that no attempt sees what an earlier one left behind.
 class FreshEngine {
 public:
-    FreshEngine(const std::filesystem::path& contentRoot, bool verbose) {
+    FreshEngine(const std::filesystem::path& contentRoot, bool verbose, glm::ivec2 screen, float dpi) {
         std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-levels-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data directory");
         _dataDir = pattern;
@@ -86,8 +86,7 @@ public:
         AudioManager::Start(std::make_unique<NullAudioBackend>());
         Platform::Services::Reset();
         Platform::Services::UseLocal(Platform::ServiceSettings{}, _dataDir);  // ads off
-        Screen::width = 1920;
-        Screen::height = 1080;
+        Screen::SetMetrics(screen.x, screen.y, dpi, SafeInsets{});
     }
 
     ~FreshEngine() {
@@ -185,6 +184,14 @@ void FollowGuide(Player& player, std::optional<glm::vec2> next = std::nullopt) {
         player.Frames(2);
         player.Input().PointerUp(0, at);
         player.Frames(2);
+        // The view button the guide asks for turns the camera to the 3D view: the player turns it
+        // back to place the pieces in the side view.
+        if (Camera* camera = Camera::main(); camera && !camera->orthographic) {
+            player.Input().PointerDown(0, at);
+            player.Frames(2);
+            player.Input().PointerUp(0, at);
+            player.Frames(2);
+        }
     }
 }
 
@@ -210,7 +217,7 @@ std::string Taker(GameLevel& board, Collider* collider) {
 }
 
 // Presses the board's current tray icon, drags the new piece to `world` and lets go there.
-std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world) {
+std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world, glm::vec2 fingerErrorMm) {
     FloatObjectIcon* icon = i < board.icons.size() ? board.icons[i].Get() : nullptr;
     if (!icon) return "the tray has no icon " + std::to_string(i);
     if (!player.FramesUntil([&] { return icon->gameObject()->activeInHierarchy(); }, 5.0))
@@ -221,7 +228,10 @@ std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world) {
     const glm::vec2 from = Center(*rt);
     FollowGuide(player, from);
     const glm::vec3 to3 = camera->WorldToScreenPoint(glm::vec3(world, 0.0f));
-    const glm::vec2 to(to3.x, to3.y);
+    // The player aims the piece, which rides above the finger: the finger goes that far below,
+    // and off by the error asked for.
+    const glm::vec2 to =
+        glm::vec2(to3.x, to3.y - board.HoldAbovePixels()) + fingerErrorMm * Screen::PixelsPerMillimetre();
     InputSystem& input = player.Input();
     input.PointerDown(0, from);
     player.Frames(2);
@@ -251,13 +261,13 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
                               const std::string& screenshot, const std::string& placed,
                               const ReplayHooks& hooks) const {
     ReplayResult result;
-    FreshEngine engine(_contentRoot, _verbose);
+    FreshEngine engine(_contentRoot, _verbose, screenSize, screenDpi);
     std::unique_ptr<Window> window;
     if (!screenshot.empty() || !placed.empty()) {
         WindowOptions wo;
         wo.offscreen = true;
-        wo.width = 1920;
-        wo.height = 1080;
+        wo.width = screenSize.x;
+        wo.height = screenSize.y;
         window = Window::Open(wo);
     }
     Scene scene;
@@ -318,12 +328,12 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
 
     for (size_t i = 0; i < solution.drops.size(); ++i) {
         const glm::vec2 at = solution.drops[i] + (i < offsets.size() ? offsets[i] : glm::vec2(0.0f));
-        std::string problem = Drop(player, *board, i, at);
+        std::string problem = Drop(player, *board, i, at, fingerErrorMm);
         for (int refusals = 1; problem.find(" was refused ") != std::string::npos && hooks.onRefused; ++refusals) {
             const std::optional<glm::vec2> again = hooks.onRefused(i, refusals);
             if (!again) break;
             player.Seconds(0.5);  // the icon comes back to the tray
-            problem = Drop(player, *board, i, *again);
+            problem = Drop(player, *board, i, *again, fingerErrorMm);
         }
         if (!problem.empty()) return finish(problem);
         player.Seconds(0.5);

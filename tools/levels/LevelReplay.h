@@ -66,6 +66,13 @@ public:
                      const std::string& screenshot = {}, const std::string& placed = {},
                      const ReplayHooks& hooks = {}) const;
 
+    // The screen the replay stands for: its size in pixels and density.
+    glm::ivec2 screenSize{1920, 1080};
+    float screenDpi = 96.0f;
+    // Where the finger ends each drag, from the point that puts the piece on the drop point, in
+    // millimetres of that screen (x right, y up): how far a player's aim may be off.
+    glm::vec2 fingerErrorMm{0.0f};
+
     // Called once with the game's scene as the car starts (benchmarks measure the drive there);
     // returning true ends the replay at that point, with no result beyond it.
     std::function<bool(Engine::Scene&)> atDriveStart;

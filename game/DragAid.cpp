@@ -1,0 +1,174 @@
+#include "game/DragAid.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioManager.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Car.h"
+#include "game/FloatObject.h"
+#include "game/FloatObjectIcon.h"
+#include "game/Game.h"
+#include "game/GameLevel.h"
+#include "widgets/toast/Toast.h"
+
+namespace Ondrel::Game {
+
+using namespace Engine;
+
+namespace {
+
+void SetOnTop(GameObject* go, bool on) {
+    for (MeshRenderer* r : go->GetComponentsInChildren<MeshRenderer>(true)) r->drawOnTop = on;
+}
+
+// Seconds of the icon's way back to its slot, and of the shake when it gets there.
+constexpr float FlyBack = 0.22f, Shake = 0.35f;
+
+}  // namespace
+
+void DragAid::Update() {
+    GameLevel* board = game ? game->gameLevel() : nullptr;
+    if (board != _board.Get()) Attach(board);
+    if (board) board->holdAboveMm = holdAboveMm;
+}
+
+void DragAid::Attach(GameLevel* board) {
+    if (GameLevel* old = _board.Get()) old->OnCreateLastFloatObject.RemoveOwner(this);
+    _board = board;
+    _held = nullptr;
+    if (board)
+        board->OnCreateLastFloatObject.Add(
+            [this](bool last) {
+                if (!last) OnRefused();
+            },
+            this);
+}
+
+void DragAid::LateUpdate() {
+    GameLevel* board = _board.Get();
+    FloatObject* piece = board ? board->draggingFloatObject() : nullptr;
+    if (piece != _held.Get()) {
+        if (piece) {
+            SetOnTop(piece->gameObject(), true);
+            Play(pickUpSound);
+        }
+        // A placed piece takes its place among the rest again (a refused one is going anyway).
+        if (FloatObject* was = _held.Get()) SetOnTop(was->gameObject(), false);
+        _held = piece;
+    }
+    UpdateTray(board);
+    if (piece) {
+        _lastHeldAt = piece->transform()->position();
+        PlaceMarker(*piece);
+    } else if (GameObject* m = marker.Get(); m && m->activeSelf()) {
+        m->SetActive(false);
+    }
+}
+
+void DragAid::UpdateTray(GameLevel* board) {
+    GameObject* panel = tray.Get();
+    if (!panel) return;
+    bool wanted = false;
+    if (board)
+        for (const auto& icon : board->icons)
+            if (icon && icon->gameObject()->activeSelf()) wanted = true;
+    if (Car* car = game ? game->car() : nullptr; car && car->motorRunning()) wanted = false;
+    Transform* t = panel->transform();
+    const float now = t->localScale().y;
+    const float step = trayShrinkSeconds > 0.0f ? Time::unscaledDeltaTime / trayShrinkSeconds : 1.0f;
+    const float next = wanted ? std::min(1.0f, now + step) : std::max(0.0f, now - step);
+    // It stays active (the board lays its icons out in it); at no height nothing of it is drawn
+    // or can be touched.
+    if (next != now) t->SetLocalScale({1.0f, next, 1.0f});
+}
+
+void DragAid::PlaceMarker(FloatObject& piece) {
+    GameObject* m = marker.Get();
+    if (!m) return;
+    // The piece is held only after its first move; before that it sits where the template was.
+    if (!piece.dragging()) {
+        if (m->activeSelf()) m->SetActive(false);
+        return;
+    }
+    const glm::vec3 at = piece.transform()->position();
+    RaycastHit hit;
+    const LayerMask below = LayerMask::GetMask({"Wave", "Ground", "Obstacle", "Prop"});
+    if (!Physics::Raycast(at + glm::vec3(0.0f, 0.05f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), hit, 50.0f, below,
+                          QueryTriggerInteraction::Collide)) {
+        if (m->activeSelf()) m->SetActive(false);
+        return;
+    }
+    // As wide as the piece.
+    float width = 0.4f;
+    for (MeshRenderer* r : piece.gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+        const auto [lo, hi] = r->WorldBounds();
+        width = std::max(width, hi.x - lo.x);
+    }
+    if (!m->activeSelf()) m->SetActive(true);
+    Transform* t = m->transform();
+    t->SetPosition({at.x, hit.point.y + 0.02f, at.z});
+    glm::vec3 s = t->localScale();
+    t->SetLocalScale({width, s.y, s.z});
+    if (auto* r = m->GetComponent<MeshRenderer>()) r->material.color = piece.canPlace() ? freeColor : blockedColor;
+}
+
+void DragAid::OnRefused() {
+    ++_refusals;
+    Play(refuseSound);
+    Play(knockSound, 0.6f);
+    if (_refusals == 1 && !refusedMessage.empty()) Widgets::Toast::Toast::Show(refusedMessage);
+    GameLevel* board = _board.Get();
+    Camera* camera = Camera::main();
+    if (!board || !camera) return;
+    FloatObjectIcon* icon = nullptr;
+    for (auto& i : board->icons)
+        if (i && i->gameObject()->activeSelf()) icon = i.Get();  // the one shown again
+    auto* rect = icon ? icon->GetComponent<RectTransform>() : nullptr;
+    RectTransform* parent = rect ? rect->parentRect() : nullptr;
+    if (!rect || !parent) return;
+    // From where the piece was, in the tray's units, back to the slot; then a shake.
+    const glm::vec3 screen = camera->WorldToScreenPoint(_lastHeldAt);
+    const float ppu = parent->pixelsPerUnit();
+    if (ppu <= 0.0f) return;
+    Transform* t = rect->transform();
+    Tweens::Kill(t, false);
+    const glm::vec2 from = (glm::vec2(screen) - rect->screenPosition()) / ppu + glm::vec2(t->localPosition());
+    t->SetLocalPosition({from, 0.0f});
+    const ObjectRef<Transform> ref(t);
+    Tweens::Float([] { return 0.0f; },
+                  [ref, from](float k) {
+                      if (ref) ref->SetLocalPosition({from * (1.0f - k), 0.0f});
+                  },
+                  1.0f, FlyBack, t)
+        .SetEase(Ease::OutQuad)
+        .OnComplete([ref] {
+            if (!ref) return;
+            Tweens::Float([] { return 0.0f; },
+                          [ref](float k) {
+                              if (ref) ref->SetLocalPosition({std::sin(k * 6.0f * 3.14159265f) * (1.0f - k) * 18.0f, 0, 0});
+                          },
+                          1.0f, Shake, ref.Get());
+        });
+}
+
+void DragAid::Play(const std::shared_ptr<AudioClip>& clip, float volume) {
+    if (!clip) return;
+    AudioManager* audio = AudioManager::Instance();
+    if (!audio) return;
+    AudioConfig config;
+    config.volume = volume;
+    audio->SoundEffects().Play(clip, config);
+}
+
+void DragAid::OnDestroy() {
+    if (GameLevel* old = _board.Get()) old->OnCreateLastFloatObject.RemoveOwner(this);
+}
+
+}  // namespace Ondrel::Game

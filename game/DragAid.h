@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectRef.h"
+
+namespace Engine {
+class AudioClip;
+}
+
+namespace Ondrel::Game {
+
+class Game;
+class GameLevel;
+class FloatObject;
+
+// What makes a piece under a finger easy to aim, next to the game controller: the piece is held
+// `holdAboveMm` above the touch point and drawn over banks and obstacles (its can't-drop tint
+// with it), a thin marker lies where it would meet the water or the ground below it, lifting it
+// out of the tray makes a sound, and a refused drop sends the tray icon flying back from where
+// the piece was with a shake, a sound and, the first time in a session, a word of why.
+class DragAid final : public Engine::Component {
+public:
+    Engine::ObjectRef<Game> game;
+    // A flat, thin object (inactive until a piece is held) laid under the held piece.
+    Engine::ObjectRef<Engine::GameObject> marker;
+    float holdAboveMm = 10.0f;
+    // The tray panel: it shrinks away once it holds no icon and while the car drives.
+    Engine::ObjectRef<Engine::GameObject> tray;
+    float trayShrinkSeconds = 0.2f;
+    std::shared_ptr<Engine::AudioClip> pickUpSound;
+    std::shared_ptr<Engine::AudioClip> refuseSound;
+    std::shared_ptr<Engine::AudioClip> knockSound;
+    std::string refusedMessage = "It can't go there: keep it clear of banks and the car";
+    glm::vec4 freeColor{0.12f, 0.23f, 0.37f, 0.82f};
+    glm::vec4 blockedColor{1.0f, 0.25f, 0.2f, 0.85f};
+
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    // Refusals shown so far in this run of the game (the explanation comes with the first).
+    static int refusalsThisSession() { return _refusals; }
+
+private:
+    void Attach(GameLevel* board);
+    void OnRefused();
+    void PlaceMarker(FloatObject& piece);
+    void UpdateTray(GameLevel* board);
+    void Play(const std::shared_ptr<Engine::AudioClip>& clip, float volume = 1.0f);
+
+    Engine::ObjectRef<GameLevel> _board;
+    Engine::ObjectRef<FloatObject> _held;
+    glm::vec3 _lastHeldAt{0.0f};
+    static inline int _refusals = 0;
+};
+
+}  // namespace Ondrel::Game
