@@ -152,7 +152,8 @@ void DragAid::OnRefused() {
             if (!ref) return;
             Tweens::Float([] { return 0.0f; },
                           [ref](float k) {
-                              if (ref) ref->SetLocalPosition({std::sin(k * 6.0f * 3.14159265f) * (1.0f - k) * 18.0f, 0, 0});
+                              if (ref)
+                                  ref->SetLocalPosition({std::sin(k * 6.0f * 3.14159265f) * (1.0f - k) * 18.0f, 0, 0});
                           },
                           1.0f, Shake, ref.Get());
         });

@@ -30,6 +30,8 @@ struct ReplayResult {
     int driveFrames = 0;
     double driveFrameSeconds = 0.0;
     double worstDriveFrameSeconds = 0.0;
+    // World metres per screen pixel of the side view the pieces were placed in.
+    float metresPerPixel = 0.0f;
     // Why the attempt could not be played as stored (empty when it was).
     std::string problem;
     // Per star of the level, in the level's order: what took it ("car", "piece 2", or the name
