@@ -345,6 +345,7 @@ int GameRun::Shutdown() {
     s.executor.reset();
     s.sliced = nullptr;
     MainThread::Discard();
+    Log::Info("Ondrel stopped");
     s.log.reset();
     return s.code;
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/json/JsonText.h"
 
@@ -15,6 +16,7 @@ namespace Ondrel::Platform {
 namespace {
 
 constexpr size_t MaxDocumentBytes = 1 << 20;
+constexpr const char* Canceled = "remote config: the fetch was cancelled";
 
 void GlobalInit() {
     static std::once_flag once;
@@ -29,6 +31,42 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Runs one transfer through a multi handle, so that FetchCancel can wake the wait for the
+// network and end the transfer at once.
+CURLcode Perform(CURL* easy, FetchCancel* cancel) {
+    std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi) throw std::runtime_error("remote config: cannot start a transfer");
+    if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        throw std::runtime_error("remote config: cannot start a transfer");
+    struct Detach {
+        CURLM* multi;
+        CURL* easy;
+        FetchCancel* cancel;
+        ~Detach() {
+            if (cancel) cancel->Detach();
+            curl_multi_remove_handle(multi, easy);
+        }
+    } detach{multi.get(), easy, nullptr};
+    if (cancel) {
+        if (!cancel->Attach(multi.get())) throw std::runtime_error(Canceled);
+        detach.cancel = cancel;
+    }
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            throw std::runtime_error("remote config: the transfer broke down");
+        if (!running) break;
+        if (cancel && cancel->canceled()) throw std::runtime_error(Canceled);
+        // Returns when there is network activity, curl's own timers are due, or a cancel wakes it.
+        if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK)
+            throw std::runtime_error("remote config: the transfer broke down");
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) return msg->data.result;
+    return CURLE_RECV_ERROR;
+}
+
 }  // namespace
 
 LocalRemoteConfigService::LocalRemoteConfigService(std::string url, double timeoutSeconds)
@@ -36,15 +74,42 @@ LocalRemoteConfigService::LocalRemoteConfigService(std::string url, double timeo
     GlobalInit();  // not thread-safe: done here, on the main thread, before any worker
 }
 
+void FetchCancel::Cancel() {
+    std::lock_guard lock(_mutex);
+    _canceled = true;
+    if (_waiting) curl_multi_wakeup(static_cast<CURLM*>(_waiting));
+}
+
+bool FetchCancel::canceled() {
+    std::lock_guard lock(_mutex);
+    return _canceled;
+}
+
+bool FetchCancel::Attach(void* multiHandle) {
+    std::lock_guard lock(_mutex);
+    if (_canceled) return false;
+    _waiting = multiHandle;
+    return true;
+}
+
+void FetchCancel::Detach() {
+    std::lock_guard lock(_mutex);
+    _waiting = nullptr;
+}
+
 LocalRemoteConfigService::~LocalRemoteConfigService() {
     *_alive = false;
+    for (auto& f : _fetches) {
+        if (!f.ended->load()) Engine::Log::Info("remote config: the fetch still running is cancelled");
+        f.cancel->Cancel();
+    }
     WaitForFetches();
 }
 
 void LocalRemoteConfigService::WaitForFetches() {
-    for (auto& w : _workers)
-        if (w.joinable()) w.join();
-    _workers.clear();
+    for (auto& f : _fetches)
+        if (f.thread.joinable()) f.thread.join();
+    _fetches.clear();
 }
 
 void LocalRemoteConfigService::SetDefaults(std::map<std::string, std::string> defaults,
@@ -74,13 +139,17 @@ void LocalRemoteConfigService::FetchAndActivate(RemoteContinuation onMainThread)
         finish({false, false, "no remote-config URL is set"}, {});
         return;
     }
-    _workers.emplace_back([url = _url, timeout = _timeoutSeconds, finish = std::move(finish)] {
+    auto cancel = std::make_shared<FetchCancel>();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([url = _url, timeout = _timeoutSeconds, cancel, ended, finish = std::move(finish)] {
         try {
-            finish({true, false, {}}, FetchDocument(url, timeout));
+            finish({true, false, {}}, FetchDocument(url, timeout, cancel.get()));
         } catch (const std::exception& e) {
             finish({false, false, e.what()}, {});
         }
+        ended->store(true);
     });
+    _fetches.push_back({std::move(thread), std::move(cancel), std::move(ended)});
 }
 
 RemoteValue LocalRemoteConfigService::GetValue(const std::string& key) const {
@@ -90,7 +159,7 @@ RemoteValue LocalRemoteConfigService::GetValue(const std::string& key) const {
 }
 
 std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const std::string& url,
-                                                                           double timeoutSeconds) {
+                                                                           double timeoutSeconds, FetchCancel* cancel) {
     GlobalInit();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) throw std::runtime_error("remote config: cannot start a transfer");
@@ -109,7 +178,7 @@ std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode rc = curl_easy_perform(curl.get());
+    const CURLcode rc = Perform(curl.get(), cancel);
     if (rc != CURLE_OK)
         throw std::runtime_error(fmt::format("remote config: fetching the document failed: {}",
                                              errorText[0] ? errorText : curl_easy_strerror(rc)));

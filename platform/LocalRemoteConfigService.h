@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +10,22 @@
 #include "platform/IRemoteConfigService.h"
 
 namespace Ondrel::Platform {
+
+// Ends a transfer in flight from another thread, at once rather than at its timeout.
+class FetchCancel {
+public:
+    void Cancel();
+    bool canceled();
+
+    // For the transfer: the handle a cancel wakes while it runs; false when already cancelled.
+    bool Attach(void* multiHandle);
+    void Detach();
+
+private:
+    std::mutex _mutex;
+    bool _canceled = false;
+    void* _waiting = nullptr;  // the transfer's multi handle while it runs, to wake it
+};
 
 // Fetches one JSON object from a URL (file://, http:// or https://, through libcurl) on a
 // worker thread, bounded by a timeout. Each member becomes a value: strings as they stand, other
@@ -17,7 +35,7 @@ namespace Ondrel::Platform {
 class LocalRemoteConfigService final : public IRemoteConfigService {
 public:
     LocalRemoteConfigService(std::string url, double timeoutSeconds);
-    // Waits for a fetch still running (at most its timeout); its continuation is dropped.
+    // Cancels a fetch still running and waits for its thread; its continuation is dropped.
     ~LocalRemoteConfigService() override;
 
     void SetDefaults(std::map<std::string, std::string> defaults, RemoteContinuation onMainThread) override;
@@ -28,15 +46,22 @@ public:
     // next frame runs (tests; a frame loop never waits here).
     void WaitForFetches();
 
-    // Fetches and parses a document, on the calling thread. Throws std::runtime_error with the reason.
-    static std::map<std::string, std::string> FetchDocument(const std::string& url, double timeoutSeconds);
+    // Fetches and parses a document, on the calling thread. Throws std::runtime_error with the
+    // reason, also when `cancel` was cancelled before or during the transfer.
+    static std::map<std::string, std::string> FetchDocument(const std::string& url, double timeoutSeconds,
+                                                            FetchCancel* cancel = nullptr);
 
 private:
     std::string _url;
     double _timeoutSeconds;
     std::map<std::string, std::string> _defaults;
     std::map<std::string, std::string> _active;
-    std::vector<std::thread> _workers;
+    struct Fetch {
+        std::thread thread;
+        std::shared_ptr<FetchCancel> cancel;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<Fetch> _fetches;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

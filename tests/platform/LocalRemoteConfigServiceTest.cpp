@@ -96,4 +96,34 @@ TEST(LocalRemoteConfigServiceTest, FailuresKeepTheValuesAndSayWhy) {
     }
 }
 
+// A fetch stuck on a server that never answers ends when cancelled, not at its timeout: the
+// service's destructor cancels, so quitting never waits out the fetch, and the continuation of
+// a service that is gone never runs.
+TEST(LocalRemoteConfigServiceTest, CancellingEndsAFetchThatHangs) {
+    TinyHttpServer silent("", 200, false, std::chrono::seconds(120));
+    FetchCancel cancel;
+    std::string error;
+    std::thread fetch([&] {
+        try {
+            LocalRemoteConfigService::FetchDocument(silent.Url(), 60.0, &cancel);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    silent.WaitForRequests(1);
+    cancel.Cancel();
+    fetch.join();
+    EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+
+    Engine::Scene scene;
+    bool continued = false;
+    {
+        LocalRemoteConfigService service(silent.Url(), 60.0);
+        service.FetchAndActivate([&](const RemoteResult&) { continued = true; });
+        silent.WaitForRequests(2);
+    }
+    scene.Tick(1.0f / 60.0f);
+    EXPECT_FALSE(continued);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,6 +44,11 @@ public:
         return "http://127.0.0.1:" + std::to_string(_port) + path;
     }
     int requests() const { return _requests; }
+    // Blocks until `count` connections in all have come in (at most the server's lifetime).
+    void WaitForRequests(int count) {
+        std::unique_lock lock(_mutex);
+        _arrived.wait(lock, [this, count] { return _requests >= count || _ended; });
+    }
 
 private:
     void Serve(std::chrono::steady_clock::time_point until) {
@@ -51,7 +58,11 @@ private:
             if (::poll(&p, 1, 50) <= 0) continue;
             int c = ::accept(_fd, nullptr, nullptr);
             if (c < 0) continue;
-            ++_requests;
+            {
+                std::lock_guard lock(_mutex);
+                ++_requests;
+            }
+            _arrived.notify_all();
             if (!_answer) {
                 held.push_back(c);
                 continue;
@@ -67,6 +78,11 @@ private:
             ::close(c);
         }
         for (int c : held) ::close(c);
+        {
+            std::lock_guard lock(_mutex);
+            _ended = true;
+        }
+        _arrived.notify_all();
     }
 
     std::string _body;
@@ -76,5 +92,8 @@ private:
     int _port = 0;
     std::atomic<bool> _stop{false};
     std::atomic<int> _requests{0};
+    std::mutex _mutex;
+    std::condition_variable _arrived;
+    bool _ended = false;
     std::thread _thread;
 };
