@@ -23,8 +23,8 @@ TEST(FingerAimTest, ADragEndingOneAndAHalfMillimetresOffStillWinsTheFirstFiveLev
     LevelReplay replay(root);
     replay.screenSize = {PhoneWidth, PhoneHeight};
     replay.screenDpi = PhoneDpi;
-    const glm::vec2 errors[] = {{FingerErrorMm, 0.0f}, {0.0f, -FingerErrorMm}, {-FingerErrorMm, 0.0f},
-                                {0.0f, FingerErrorMm}};
+    const glm::vec2 errors[] = {
+        {FingerErrorMm, 0.0f}, {0.0f, -FingerErrorMm}, {-FingerErrorMm, 0.0f}, {0.0f, FingerErrorMm}};
     for (int level = 0; level < 5; ++level) {
         const Solution solution =
             Solution::Load(root / "Assets/Ondrel/Levels/Solutions" / ("GameLevel_" + std::to_string(level) + ".json"));
