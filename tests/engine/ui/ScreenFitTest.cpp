@@ -45,9 +45,9 @@ TEST_F(ScreenFitTest, TheCanvasFitsTheSafeAreaAndKeepsItsUnitsPhysicallyLargeEno
         float scale;
     } cases[] = {
         {1920, 1080, 96, {}, 1.0f},
-        {2048, 1536, 264, {}, 2048.0f / 1920.0f},                  // 4:3: the width decides
-        {2400, 1080, 405, {}, 0.0825f * 405.0f / 25.4f},           // a phone: the millimetres decide
-        {2400, 1080, 96, {120, 120, 0, 60}, 1020.0f / 1080.0f},    // a notch and a home bar
+        {2048, 1536, 264, {}, 2048.0f / 1920.0f},                // 4:3: the width decides
+        {2400, 1080, 405, {}, 0.0825f * 405.0f / 25.4f},         // a phone: the millimetres decide
+        {2400, 1080, 96, {120, 120, 0, 60}, 1020.0f / 1080.0f},  // a notch and a home bar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.dpi);
