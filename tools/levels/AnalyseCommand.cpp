@@ -9,6 +9,7 @@
 #include "tools/levels/Analyser.h"
 #include "tools/levels/Solution.h"
 #include "tools/levels/Solver.h"
+#include "tools/levels/StarScan.h"
 #include "tools/levels/WorkerPool.h"
 
 namespace Ondrel::Tools {
@@ -26,7 +27,13 @@ const char* const AnalyseUsage =
     "  --gate   exits non-zero unless every level passes its gates.\n"
     "usage: ondrel-levels solve [--level N] [--content DIR] [--jobs J] [--seed S] [--restarts R]\n"
     "  Searches each level's drop points without its stored solution (R random lines, default\n"
-    "  240, then local refinement around the winners) and prints the best and widest lines.\n";
+    "  240, then local refinement around the winners) and prints the best and widest lines.\n"
+    "usage: ondrel-levels stars --level N [--content DIR] [--jobs J]\n"
+    "  Lists, for each star of level N, the nearest places that its stored line reaches in nine\n"
+    "  runs of ten (as stored and jittered by 3 cm) and that dropping every piece from the top at\n"
+    "  its tip never reaches, with what reaches them: where a star only a clever line takes can go.\n"
+    "  The probes are many bodies more in the world, which reorders its contacts: a line that wins\n"
+    "  fewer runs here than in the checker hangs on the physics' knife edge.\n";
 
 namespace {
 
@@ -116,6 +123,19 @@ int AnalyseCommand(int argc, char** argv, const fs::path& defaultContent) {
         return 2;
     }
     const bool solve = std::string(argv[1]) == "solve";
+    if (std::string(argv[1]) == "stars") {
+        if (!o.level) {
+            std::cerr << "ondrel-levels: stars needs --level\n" << AnalyseUsage;
+            return 2;
+        }
+        WorkerPool pool(o.content, o.jobs);
+        try {
+            return ScanStars(pool, *o.level, o.content, std::cout);
+        } catch (const std::exception& e) {
+            std::cerr << "ondrel-levels: level " << *o.level << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
     std::vector<int> levels;
     for (int n = 0; n <= Game::Game::LastLevel; ++n) {
         if (o.level && *o.level != n) continue;

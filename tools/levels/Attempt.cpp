@@ -9,8 +9,11 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/tween/Tweens.h"
 #include "engine/water/WaterSurface.h"
 #include "game/Bomb.h"
@@ -111,6 +114,37 @@ void Ablate(GameLevel& board, Ablation ablation, int index) {
     }
 }
 
+// A star that stays: it notes what enters it first and takes nothing away.
+class Probe : public Component {
+public:
+    std::string* first = nullptr;
+    GameLevel* board = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        if (first && first->empty() && !other.isTrigger) *first = StarTaker(*board, &other);
+    }
+};
+
+void AddProbes(GameLevel& board, float step, std::vector<std::string>& out) {
+    // Out of the way of the queries that bombs and the car make, so that they fly as without.
+    const int layer = Layers::NameToLayer("Ignore Raycast");
+    const float radius = 0.32f;  // a star's
+    const int columns = static_cast<int>(board.bounds.width / step) + 1;
+    const int rows = static_cast<int>(board.bounds.height / step) + 1;
+    out.assign(static_cast<size_t>(columns * rows), {});
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            GameObject* go = board.gameObject()->scene().CreateGameObject("Probe", board.transform());
+            if (layer >= 0) go->SetLayer(layer);
+            go->transform()->SetPosition({board.bounds.x + c * step, board.bounds.y + r * step, 0.0f});
+            auto* sphere = go->AddComponent<SphereCollider>();
+            sphere->isTrigger = true;
+            sphere->radius = radius;
+            auto* probe = go->AddComponent<Probe>();
+            probe->first = &out[static_cast<size_t>(r * columns + c)];
+            probe->board = &board;
+        }
+}
+
 LevelFacts Facts(GameLevel& board) {
     LevelFacts f;
     f.boundsMin = {board.bounds.x, board.bounds.y};
@@ -124,8 +158,10 @@ LevelFacts Facts(GameLevel& board) {
         f.tray.push_back(piece ? piece->gameObject()->name() : "?");
     }
     GameObject* level = board.gameObject();
-    for (auto* star : level->GetComponentsInChildren<Ondrel::Game::Star>(true))
+    for (auto* star : level->GetComponentsInChildren<Ondrel::Game::Star>(true)) {
         f.stars.push_back(star->gameObject()->name());
+        f.starPositions.emplace_back(star->transform()->position());
+    }
     f.waterLevel = -std::numeric_limits<float>::infinity();
     for (auto* water : level->GetComponentsInChildren<WaterSurface>(true)) {
         const Transform* t = water->transform();
@@ -173,7 +209,8 @@ std::string ToLine(const Attempt& a) {
                 {"ablationIndex", a.ablationIndex},
                 {"redraw", Points({a.redrawMin, a.redrawMax})},
                 {"seed", a.seed},
-                {"facts", a.reportFacts}}
+                {"facts", a.reportFacts},
+                {"probeStep", a.probeStep}}
         .dump();
 }
 
@@ -191,18 +228,20 @@ Attempt AttemptFromLine(const std::string& line) {
     a.redrawMax = box.at(1);
     a.seed = j.at("seed").get<uint32_t>();
     a.reportFacts = j.at("facts").get<bool>();
+    a.probeStep = j.at("probeStep").get<float>();
     return a;
 }
 
 std::string ToLine(const Outcome& o) {
-    json j{{"ended", o.ended},     {"won", o.won},           {"stars", o.stars},        {"seconds", o.seconds},
-           {"problem", o.problem}, {"takers", o.starTakers}, {"drops", Points(o.drops)}};
+    json j{{"ended", o.ended},     {"won", o.won},           {"stars", o.stars},         {"seconds", o.seconds},
+           {"problem", o.problem}, {"takers", o.starTakers}, {"drops", Points(o.drops)}, {"probes", o.probes}};
     if (!o.facts.tray.empty() || !o.facts.stars.empty()) {
         const LevelFacts& f = o.facts;
         j["facts"] = {{"bounds", Points({f.boundsMin, f.boundsMax})},
                       {"tips", Tips(f.tips)},
                       {"tray", f.tray},
                       {"stars", f.stars},
+                      {"starPositions", Points(f.starPositions)},
                       {"water", Points(f.water)},
                       {"waterLevel", f.waterLevel},
                       {"mechanisms", {f.bombs, f.hinges, f.platforms}}};
@@ -220,6 +259,7 @@ Outcome OutcomeFromLine(const std::string& line) {
     o.problem = j.at("problem").get<std::string>();
     o.starTakers = j.at("takers").get<std::vector<std::string>>();
     o.drops = Points(j.at("drops"));
+    o.probes = j.at("probes").get<std::vector<std::string>>();
     if (j.contains("facts")) {
         const json& f = j["facts"];
         const auto bounds = Points(f.at("bounds"));
@@ -228,6 +268,7 @@ Outcome OutcomeFromLine(const std::string& line) {
         o.facts.tips = Tips(f.at("tips"));
         o.facts.tray = f.at("tray").get<std::vector<std::string>>();
         o.facts.stars = f.at("stars").get<std::vector<std::string>>();
+        o.facts.starPositions = Points(f.at("starPositions"));
         o.facts.water = Points(f.at("water"));
         o.facts.waterLevel = f.at("waterLevel").get<float>();
         o.facts.bombs = f.at("mechanisms").at(0).get<int>();
@@ -252,6 +293,7 @@ Outcome Play(const std::filesystem::path& contentRoot, const Attempt& attempt) {
     hooks.onReady = [&](GameLevel& board) {
         if (attempt.reportFacts) out.facts = Facts(board);
         Ablate(board, attempt.ablation, attempt.ablationIndex);
+        if (attempt.probeStep > 0.0f) AddProbes(board, attempt.probeStep, out.probes);
     };
     const bool redraw = attempt.redrawMax.x > attempt.redrawMin.x && attempt.redrawMax.y >= attempt.redrawMin.y;
     if (redraw)

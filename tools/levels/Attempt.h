@@ -33,6 +33,9 @@ struct Attempt {
     glm::vec2 redrawMax{0.0f};
     uint32_t seed = 0;
     bool reportFacts = false;  // fill Outcome::facts
+    // Above zero: the drag area is filled with star-sized probes this far apart, which record
+    // what would take a star there (Outcome::probes).
+    float probeStep = 0.0f;
 };
 
 // What an attempt can read about the level as it comes into play.
@@ -44,6 +47,7 @@ struct LevelFacts {
     std::vector<std::string> stars;  // names, in the level's order
     std::vector<glm::vec2> water;    // spans along x of the level's water
     float waterLevel = 0.0f;         // height of the highest of them
+    std::vector<glm::vec2> starPositions;
     int bombs = 0, hinges = 0, platforms = 0;
 };
 
@@ -56,6 +60,8 @@ struct Outcome {
     std::vector<std::string> starTakers;  // per star; empty: not taken
     std::vector<glm::vec2> drops;         // where the pieces went, re-draws included
     LevelFacts facts;
+    // Per probe, row by row from the drag area's lower left corner: what entered it first.
+    std::vector<std::string> probes;
 
     bool Won() const { return problem.empty() && won; }
     // Whether star k (by name) was taken.

@@ -195,8 +195,9 @@ void FollowGuide(Player& player, std::optional<glm::vec2> next = std::nullopt) {
     }
 }
 
-// Who took a star: the car, a piece of the tray (by its place in it) or a body of the level.
-std::string Taker(GameLevel& board, Collider* collider) {
+}  // namespace
+
+std::string StarTaker(GameLevel& board, Collider* collider) {
     if (!collider) return "?";
     for (Transform* t = collider->transform(); t; t = t->parent()) {
         GameObject* go = t->gameObject();
@@ -215,6 +216,8 @@ std::string Taker(GameLevel& board, Collider* collider) {
     Rigidbody* body = collider->attachedRigidbody();
     return body ? body->gameObject()->name() : collider->gameObject()->name();
 }
+
+namespace {
 
 // Presses the board's current tray icon, drags the new piece to `world` and lets go there.
 std::string Drop(Player& player, GameLevel& board, size_t i, glm::vec2 world, glm::vec2 fingerErrorMm) {
@@ -320,7 +323,7 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     result.starTakers.assign(stars.size(), {});
     for (size_t k = 0; k < stars.size(); ++k)
         stars[k]->OnGetStar.Add(
-            [&result, board, star = stars[k], k] { result.starTakers[k] = Taker(*board, star->collector()); });
+            [&result, board, star = stars[k], k] { result.starTakers[k] = StarTaker(*board, star->collector()); });
     if (hooks.onReady) hooks.onReady(*board);
     player.Frames(30);
     if (window && !screenshot.empty()) {

@@ -10,8 +10,9 @@
 #include "tools/levels/Solution.h"
 
 namespace Engine {
+class Collider;
 class Scene;
-}
+}  // namespace Engine
 
 namespace Ondrel::Game {
 class GameLevel;
@@ -38,6 +39,10 @@ struct ReplayResult {
     // of the level body), empty when it was not taken.
     std::vector<std::string> starTakers;
 };
+
+// Who took a star (or entered a trigger like one): "car", "piece N" by its place among the
+// pieces placed, or the name of the level body.
+std::string StarTaker(Ondrel::Game::GameLevel& board, Engine::Collider* collider);
 
 // Ways to play an attempt other than the stored solution as it stands.
 struct ReplayHooks {

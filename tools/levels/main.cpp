@@ -164,7 +164,8 @@ std::string Describe(const ReplayResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string(argv[1]) == "analyse" || std::string(argv[1]) == "solve"))
+    if (argc >= 2 &&
+        (std::string(argv[1]) == "analyse" || std::string(argv[1]) == "solve" || std::string(argv[1]) == "stars"))
         return Ondrel::Tools::AnalyseCommand(argc, argv, ONDREL_DEFAULT_CONTENT_ROOT);
     std::string error;
     const std::optional<Options> options = Parse(argc, argv, error);
