@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "game/GameTypes.h"
 #include "platform/Services.h"
+#include "tests/support/TempDir.h"
 #include "widgets/WidgetTypes.h"
 
 using namespace Engine;
@@ -31,11 +32,10 @@ namespace {
 struct ResetScene {
     Scene scene;
     Ondrel::Game::Game* game = nullptr;
-    std::filesystem::path dataDir;
+    TestSupport::TempDir temp{"bench-game"};
+    std::filesystem::path dataDir = temp.path();
 
     explicit ResetScene(int colliders) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-bench-game-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dataDir = pattern;
         SaveStore::SetDataDirectory(dataDir);
         AssetKeys::SetContentRoot(std::filesystem::path(ONDREL_BENCH_CONTENT_ROOT) / "tests/game/fixtures");
         UiTypes::Register();
@@ -63,7 +63,6 @@ struct ResetScene {
         FrameworkSingletonBase::ResetAll();
         Ondrel::Platform::Services::Reset();
         SaveStore::CloseDefault();
-        std::filesystem::remove_all(dataDir);
         Log::SetConsole(true);
     }
     bool WaitForBoard() {

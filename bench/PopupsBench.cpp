@@ -17,6 +17,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiTypes.h"
 #include "game/ui/popups/PopupTypes.h"
+#include "tests/support/TempDir.h"
 #include "widgets/WidgetTypes.h"
 #include "widgets/popup/PopupCanvas.h"
 
@@ -29,11 +30,10 @@ struct LevelSelection {
     Scene scene;
     Transform* canvas = nullptr;
     AssetLoad<GameObject> load;
-    std::filesystem::path dataDir;
+    TestSupport::TempDir temp{"bench-popups"};
+    std::filesystem::path dataDir = temp.path();
 
     LevelSelection() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-bench-popups-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dataDir = pattern;
         SaveStore::SetDataDirectory(dataDir);
         AssetKeys::SetContentRoot(ONDREL_BENCH_CONTENT_ROOT);
         UiTypes::Register();
@@ -54,7 +54,6 @@ struct LevelSelection {
         Assets::UnloadAll();
         FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
-        std::filesystem::remove_all(dataDir);
     }
 };
 

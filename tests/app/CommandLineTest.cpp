@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "engine/core/Time.h"
+#include "tests/support/TempDir.h"
 
 using namespace Ondrel::App;
 
@@ -58,12 +59,11 @@ TEST(CommandLineTest, Table) {
 }
 
 TEST(GameAppTest, HeadlessRunsTheAskedFramesAndWritesItsLog) {
-    const auto dir = std::filesystem::temp_directory_path() / "ondrel-app-test";
-    std::filesystem::remove_all(dir);
+    const TestSupport::TempDir dir("app");
     Options o;
     o.headless = true;
     o.frames = 7;
-    o.dataDir = dir.string();
+    o.dataDir = dir.path().string();
     EXPECT_EQ(RunGame(o), 0);
     EXPECT_EQ(Engine::Time::frameCount, 7);
     EXPECT_TRUE(std::filesystem::exists(dir / "ondrel.log"));

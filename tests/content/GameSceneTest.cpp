@@ -31,6 +31,7 @@
 #include "game/Game.h"
 #include "game/Guide.h"
 #include "game/Interactable.h"
+#include "tests/support/TempDir.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupManager.h"
 
@@ -49,9 +50,6 @@ protected:
         AssetKeys::SetContentRoot(source);
         ProjectSettings::Load();
         // The guide reads its progress from the save store when it is created.
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-content-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
         SaveStore::SetDataDirectory(dataDir);
         Screen::width = 1920;
         Screen::height = 1080;
@@ -65,7 +63,6 @@ protected:
         ProjectSettings::Reset();
         FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
-        std::filesystem::remove_all(dataDir);
         Screen::width = 1280;
         Screen::height = 720;
     }
@@ -93,7 +90,7 @@ protected:
         ASSERT_TRUE(run.IsCompleted()) << path << " did not finish";
     }
 
-    std::string dataDir;
+    TestSupport::TempDir dataDir{"content"};
     LogCapture log;
     Scene scene;
 };

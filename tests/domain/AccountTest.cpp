@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/framework/FrameworkSingleton.h"
 #include "engine/save/SaveStore.h"
+#include "tests/support/TempDir.h"
 
 using namespace Ondrel::Domain;
 using Engine::SaveStore;
@@ -40,24 +41,18 @@ TEST(AccountTest, PassLevelKeepsOneEntryPerLevelInFirstPassedOrderWithTheLatestS
 
 class AccountManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("ondrel-account-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        SaveStore::SetDataDirectory(dir);
-    }
+    void SetUp() override { SaveStore::SetDataDirectory(dir); }
     void TearDown() override {
         Engine::FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
-        std::filesystem::remove_all(dir);
     }
     // Ends the run and starts the app again on the same data directory.
     void Restart() {
         Engine::FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
     }
-    std::filesystem::path dir;
+    TestSupport::TempDir temp{"account"};
+    std::filesystem::path dir = temp.path();
 };
 
 TEST_F(AccountManagerTest, NewPlayerRecordIsStoredOnPauseOnlyAndComesBackAfterARestart) {

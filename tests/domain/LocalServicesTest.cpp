@@ -17,6 +17,7 @@
 #include "engine/framework/FrameworkSingleton.h"
 #include "platform/LocalAdSdk.h"
 #include "platform/Services.h"
+#include "tests/support/TempDir.h"
 
 using namespace Ondrel::Domain;
 using namespace Ondrel::Platform;
@@ -26,18 +27,12 @@ namespace {
 // The managers on the local stand-ins, headless, as the app runs them.
 class LocalServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("ondrel-services-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Engine::Application::isHeadless = true;
-    }
+    void SetUp() override { Engine::Application::isHeadless = true; }
     void TearDown() override {
         Engine::FrameworkSingletonBase::ResetAll();
         Services::Reset();
         Engine::Invoker::Clear();
         Engine::Application::isHeadless = false;
-        std::filesystem::remove_all(dir);
     }
     void WriteSettings(double fillRate) {
         std::ifstream in(std::string(std::getenv("ONDREL_SOURCE_DIR")) + "/config/settings.example.json");
@@ -54,7 +49,8 @@ protected:
         return out;
     }
     Engine::Scene scene;
-    std::filesystem::path dir;
+    TestSupport::TempDir temp{"services"};
+    std::filesystem::path dir = temp.path();
 };
 
 TEST_F(LocalServicesTest, InterstitialShowsClosesItselfAndReportsItsImpression) {

@@ -16,6 +16,7 @@
 #include "game/Star.h"
 #include "game/Tray.h"
 #include "tests/game/LevelPlayFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -28,9 +29,6 @@ class GameLevelTest : public LevelPlayFixture {
 protected:
     void SetUp() override {
         LevelPlayFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-level-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
         SaveStore::SetDataDirectory(dataDir);
         FrameworkSingletonBase::ResetAll();
         Domain::AccountManager::Instance().Account().guide = false;
@@ -48,7 +46,6 @@ protected:
         scene.Clear();
         FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
-        std::filesystem::remove_all(dataDir);
         LevelPlayFixture::TearDown();
     }
 
@@ -120,7 +117,8 @@ protected:
 
     bool Visible(const ObjectRef<FloatObjectIcon>& icon) const { return icon && icon->gameObject()->activeSelf(); }
 
-    std::filesystem::path dataDir;
+    TestSupport::TempDir temp{"level"};
+    std::filesystem::path dataDir = temp.path();
     GameObject* canvasObject = nullptr;
     RectTransform* items = nullptr;
     GameObject* templates = nullptr;

@@ -41,6 +41,7 @@
 #include "game/GameTypes.h"
 #include "platform/Services.h"
 #include "tests/support/Frames.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/platform/FakeAdSdk.h"
 #include "tests/support/platform/FakeAnalyticsService.h"
 #include "tests/support/platform/FakeRemoteConfigService.h"
@@ -72,9 +73,6 @@ protected:
     }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
         Engine::SaveStore::SetDataDirectory(dataDir);
         Engine::SaveManager::Reset();
         Engine::FrameworkSingletonBase::ResetAll();
@@ -120,7 +118,6 @@ protected:
         Engine::Invoker::Clear();
         Engine::SaveManager::Reset();
         Engine::SaveStore::CloseDefault();
-        std::filesystem::remove_all(dataDir);
     }
 
     Engine::GameObject* Ui(const std::string& name, Engine::Transform* parent) {
@@ -222,7 +219,8 @@ protected:
     }
 
     static constexpr int GroundLayer = 8;
-    std::filesystem::path dataDir;
+    TestSupport::TempDir temp{"game"};
+    std::filesystem::path dataDir = temp.path();
     Engine::Scene scene;
     Engine::GameObject* canvas = nullptr;
     Game* game = nullptr;

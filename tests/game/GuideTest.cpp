@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Guide.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 using Ondrel::Game::Guide;
@@ -26,16 +27,12 @@ namespace {
 class GuideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-guide-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
         SaveStore::SetDataDirectory(dataDir);
         FrameworkSingletonBase::ResetAll();
     }
     void TearDown() override {
         FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
-        std::filesystem::remove_all(dataDir);
     }
 
     RectTransform* Rect(const std::string& name, Transform* parent, glm::vec2 position) {
@@ -75,7 +72,8 @@ protected:
 
     static RectTransform* RectOf(const Component* c) { return c->GetComponent<RectTransform>(); }
 
-    std::filesystem::path dataDir;
+    TestSupport::TempDir temp{"guide"};
+    std::filesystem::path dataDir = temp.path();
     std::unique_ptr<Scene> scene;
     RectTransform* canvasRect = nullptr;
     RectTransform* icon = nullptr;

@@ -28,6 +28,7 @@
 #include "game/Game.h"
 #include "game/Rotate.h"
 #include "game/RotateLink.h"
+#include "tests/support/TempDir.h"
 #include "tools/levels/LevelAuthoring.h"
 
 namespace Ondrel::Tools {
@@ -70,12 +71,9 @@ class LevelAuthoringTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsole(false);
-        root = fs::temp_directory_path() / ("level-authoring-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::copy(fs::path(std::getenv("ONDREL_SOURCE_DIR")) / "tests/levels/fixtures", root,
                  fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     std::string Text() const {
         std::ifstream in(root / Key);
@@ -107,7 +105,8 @@ protected:
         return text;
     }
 
-    fs::path root;
+    TestSupport::TempDir temp{"level-authoring"};
+    fs::path root = temp.path();
 };
 
 TEST_F(LevelAuthoringTest, TheStoredLevelHasTheJointsInitializeMakesAndASecondRunChangesNothing) {

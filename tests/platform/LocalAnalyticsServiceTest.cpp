@@ -9,16 +9,15 @@
 
 #include "engine/core/Log.h"
 #include "platform/LocalAnalyticsService.h"
+#include "tests/support/TempDir.h"
 
 using namespace Ondrel::Platform;
 
 namespace {
 
 TEST(LocalAnalyticsServiceTest, AppendsOneJsonLinePerEventWithTimeNameAndParameters) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ondrel-analytics-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TestSupport::TempDir dir("analytics");
     const auto file = dir / LocalAnalyticsService::FileName;
-    std::filesystem::remove(file);
     {
         LocalAnalyticsService service(file);
         service.LogEvent("level_start", {{"level", "3"}});
@@ -37,7 +36,6 @@ TEST(LocalAnalyticsServiceTest, AppendsOneJsonLinePerEventWithTimeNameAndParamet
     const std::string time = lines[0]["time"];
     EXPECT_EQ(time.size(), std::string("2026-01-01T00:00:00.000Z").size()) << time;
     EXPECT_EQ(time.back(), 'Z');
-    std::filesystem::remove_all(dir);
 }
 
 TEST(LocalAnalyticsServiceTest, UnwritableFileIsReportedOnceAndNothingThrows) {

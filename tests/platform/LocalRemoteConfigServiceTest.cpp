@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "platform/LocalRemoteConfigService.h"
 #include "tests/platform/TinyHttpServer.h"
+#include "tests/support/TempDir.h"
 
 using namespace Ondrel::Platform;
 
@@ -52,14 +53,14 @@ TEST(LocalRemoteConfigServiceTest, HttpDocumentIsActivatedOverDefaults) {
 
 TEST(LocalRemoteConfigServiceTest, FileUrlIsFetched) {
     Engine::Scene scene;
-    const auto file = std::filesystem::temp_directory_path() / ("ondrel-rc-" + std::to_string(::getpid()) + ".json");
+    const TestSupport::TempDir dir("rc");
+    const auto file = dir / "config.json";
     std::ofstream(file) << R"({"k": "v"})";
     LocalRemoteConfigService service("file://" + file.string(), 2.0);
     auto r = Fetch(service, scene);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->ok) << r->error;
     EXPECT_EQ(service.GetValue("k").StringValue(), "v");
-    std::filesystem::remove(file);
 }
 
 TEST(LocalRemoteConfigServiceTest, FailuresKeepTheValuesAndSayWhy) {

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/TempDir.h"
 #include "widgets/WidgetTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
@@ -58,8 +59,6 @@ protected:
         }
     }
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("ondrel-widgets-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
         const std::string popup = R"({"name": "P", "rectTransform": {}, "components": [
               {"type": "NotePopup", "fields": {"mask": {"ref": "mask"}, "content": {"ref": "content"}, "showMask": SHOW}}],
             "children": [
@@ -87,7 +86,6 @@ protected:
     void TearDown() override {
         PopupManager::Reset();
         Assets::UnloadAll();
-        std::filesystem::remove_all(root);
     }
     void SetToastDuration(float seconds) {
         const auto path = root / "Assets/Ondrel/Prefabs/Toast.prefab";
@@ -106,7 +104,8 @@ protected:
     }
     static float Alpha(Popup::Popup* p) { return p->content->gameObject()->GetComponent<CanvasGroup>()->alpha; }
 
-    std::filesystem::path root;
+    TestSupport::TempDir temp{"widgets"};
+    std::filesystem::path root = temp.path();
     Scene scene;
 };
 

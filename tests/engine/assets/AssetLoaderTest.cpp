@@ -8,6 +8,7 @@
 #include "engine/assets/ContentCatalog.h"
 #include "engine/async/Executor.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -148,8 +149,7 @@ TEST_F(AssetLoaderTest, DownloadSizeComesFromTheCatalog) {
 
 TEST_F(AssetLoaderTest, KeysThatLeaveTheContentRootAreRefused) {
     namespace fs = std::filesystem;
-    const fs::path base = fs::temp_directory_path() / ("ondrel-keys-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    const TestSupport::TempDir base("keys");
     fs::create_directories(base / "root/Assets");
     fs::create_directories(base / "outside");
     std::ofstream(base / "outside/secret.prefab") << "{}";
@@ -175,7 +175,6 @@ TEST_F(AssetLoaderTest, KeysThatLeaveTheContentRootAreRefused) {
     }
     EXPECT_NO_THROW(Assets::Release(Assets::Load("Assets/ok.prefab").handle));
     EXPECT_THROW(Assets::Load("Assets/link/secret.prefab"), ContentError);
-    fs::remove_all(base);
 }
 
 TEST_F(AssetLoaderTest, ALoadCutOffByAClosingSceneLeavesTheKeyLoadable) {

@@ -6,6 +6,7 @@
 #include "AssetsFixture.h"
 #include "engine/assets/AssetCache.h"
 #include "engine/assets/ContentError.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -18,16 +19,10 @@ class HostileContentTest : public AssetsFixture {
 protected:
     void SetUp() override {
         AssetsFixture::SetUp();
-        root =
-            std::filesystem::temp_directory_path() / ("ondrel-hostile-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root / "Assets");
         AssetKeys::SetContentRoot(root);
     }
-    void TearDown() override {
-        AssetsFixture::TearDown();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { AssetsFixture::TearDown(); }
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(root / "Assets" / name, std::ios::binary) << text;
         return "Assets/" + name;
@@ -44,7 +39,8 @@ protected:
         ADD_FAILURE() << key << " loaded";
         return {};
     }
-    std::filesystem::path root;
+    TestSupport::TempDir temp{"hostile"};
+    std::filesystem::path root = temp.path();
 };
 
 TEST_F(HostileContentTest, DeepDocumentsAndTemplateChainsAreRefusedWithoutRecursing) {

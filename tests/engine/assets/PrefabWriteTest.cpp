@@ -15,6 +15,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/assets/WriteContext.h"
 #include "engine/core/Transform.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -134,15 +135,10 @@ class PrefabEditorTest : public AssetsFixture {
 protected:
     void SetUp() override {
         AssetsFixture::SetUp();
-        root = fs::temp_directory_path() / ("prefab-editor-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::copy(FixtureRoot(), root, fs::copy_options::recursive);
         AssetKeys::SetContentRoot(root);
     }
-    void TearDown() override {
-        AssetsFixture::TearDown();
-        fs::remove_all(root);
-    }
+    void TearDown() override { AssetsFixture::TearDown(); }
     std::string Text() const {
         std::ifstream in(root / Key);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -150,7 +146,8 @@ protected:
     static GameObject* At(GameObject* root, const char* path) { return root->transform()->Find(path)->gameObject(); }
 
     static constexpr const char* Key = "Assets/Test/Level.prefab";
-    fs::path root;
+    TestSupport::TempDir temp{"prefab-editor"};
+    fs::path root = temp.path();
 };
 
 TEST_F(PrefabEditorTest, ChangesAreWrittenWhereTheFileSaysThemAndLoadBack) {

@@ -7,6 +7,7 @@
 #include "AssetsFixture.h"
 #include "engine/assets/AnimationCurve.h"
 #include "engine/core/LayerMask.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -34,7 +35,7 @@ TEST_F(ProjectSettingsTest, NamesLayersAndKeepsTheCollisionMatrix) {
 
 TEST_F(ProjectSettingsTest, BadSettingsFailAndKeepThePreviousOnes) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("ondrel-settings-" + std::to_string(::getpid()));
+    const TestSupport::TempDir root("settings");
     fs::create_directories(root / "ProjectSettings");
     const std::pair<const char*, const char*> cases[] = {
         {R"({"layers": {"8": "Ground", "9": "Ground"}})",
@@ -57,7 +58,6 @@ TEST_F(ProjectSettingsTest, BadSettingsFailAndKeepThePreviousOnes) {
         EXPECT_EQ(ProjectSettings::Version(), "0.9.1");
         EXPECT_EQ(ProjectSettings::IgnoredLayerPairs().size(), 3u);
     }
-    fs::remove_all(root);
 }
 
 TEST(AnimationCurveTest, EvaluatesHermiteSegmentsAndHoldsTheEnds) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -16,14 +17,6 @@ namespace {
 
 class AudioClipTest : public ::testing::Test {
 protected:
-    AudioClipTest()
-        : dir(fs::temp_directory_path() /
-              ("ondrel-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::create_directories(dir);
-    }
-    ~AudioClipTest() override { fs::remove_all(dir); }
-
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary)
@@ -62,7 +55,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    TestSupport::TempDir temp{"audio"};
+    fs::path dir = temp.path();
 };
 
 TEST_F(AudioClipTest, LoadsPcmWavAsSixteenBitSamples) {

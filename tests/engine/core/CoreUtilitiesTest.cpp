@@ -10,6 +10,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -127,8 +128,8 @@ TEST(LayerMaskTest, NamesAndMasks) {
 }
 
 TEST(LogTest, CapturesAndWritesUtf8ToTheFile) {
-    const auto path = std::filesystem::temp_directory_path() / "ondrel-log-test.log";
-    std::filesystem::remove(path);
+    const TestSupport::TempDir dir("log");
+    const auto path = dir / "test.log";
     Log::OpenFile(path.string());
     LogCapture capture;
     Log::Info("关卡 {0} 开始", 3);

@@ -10,6 +10,7 @@
 #include "engine/framework/AudioVolumeSaving.h"
 #include "engine/framework/SaveManager.h"
 #include "engine/save/SaveStore.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -19,16 +20,12 @@ namespace {
 class SaveManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ondrel-slots-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         SaveStore::SetDataDirectory(dir);
         SaveManager::Reset();
     }
     void TearDown() override {
         SaveManager::Reset();
         SaveStore::CloseDefault();
-        fs::remove_all(dir);
     }
     // A fresh run of the app: nothing in memory, the same data directory.
     void Restart() {
@@ -43,7 +40,8 @@ protected:
             "audio.ambient", [this] { return nlohmann::json(ambient); },
             [this](const nlohmann::json& j) { ambient = j.get<float>(); });
     }
-    fs::path dir;
+    TestSupport::TempDir temp{"slots"};
+    fs::path dir = temp.path();
     float sfx = 1.0f;
     float ambient = 1.0f;
 };

@@ -5,6 +5,7 @@
 
 #include "PhysicsTestScene.h"
 #include "engine/assets/ProjectSettings.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 using Engine::Testing::PhysicsTestScene;
@@ -54,8 +55,7 @@ TEST(LayerTest, ChangesAtRunTimeTakeEffectForPairsAlreadyTouching) {
 
 TEST(LayerTest, ANewWorldTakesTheProjectSettingsIgnoredPairs) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "ondrel-physics-project-settings";
-    fs::create_directories(root);
+    const TestSupport::TempDir root("project-settings");
     std::ofstream(root / "project.json") << R"({"layers": {"8": "Ground", "10": "Wave", "11": "Car"},
                                                "ignoredCollisions": [["Wave", "Car"]]})";
     ProjectSettings::Load("project.json", root);
@@ -68,5 +68,4 @@ TEST(LayerTest, ANewWorldTakesTheProjectSettingsIgnoredPairs) {
     }
     ProjectSettings::Reset();
     Physics::ResetLayerCollisions();
-    fs::remove_all(root);
 }

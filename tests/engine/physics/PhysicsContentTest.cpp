@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -21,19 +22,14 @@ namespace {
 // Prefabs built from text, with material files in a scratch content root.
 class PhysicsContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("ondrel-physics-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "Mat");
-    }
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { fs::create_directories(root / "Mat"); }
     void WriteFile(const std::string& key, const std::string& text) { std::ofstream(root / key) << text; }
     GameObject* Build(const std::string& text) {
         ReadContext ctx("Assets/Test/Board.prefab", root, nullptr);
         return PrefabBuilder(scene, ctx).Build(nlohmann::json::parse(text), nullptr, "Root");
     }
-    fs::path root;
+    TestSupport::TempDir temp{"physics-content"};
+    fs::path root = temp.path();
     Scene scene;
 };
 

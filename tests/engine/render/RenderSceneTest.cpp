@@ -15,6 +15,7 @@
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/UiDrawList.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 using Engine::Testing::RenderFixture;
@@ -140,7 +141,8 @@ TEST_F(RenderSceneTest, GlowingParticlesAddOverBlendedOnesWhateverTheirDepth) {
 TEST_F(RenderSceneTest, ScreenshotWritesThePngOrNamesTheFileItCannotWrite) {
     Mesh(PrimitiveType::Sphere, {0, 0, 0}, {3, 3, 3}, {0.9f, 0.2f, 0.15f, 1});
     scene->Tick(1.0f / 60.0f);
-    const std::string path = (std::filesystem::temp_directory_path() / "ondrel-render-shot.png").string();
+    const TestSupport::TempDir dir("render");
+    const std::string path = (dir / "shot.png").string();
     window->Screenshot(path);
     SDL_Surface* loaded = IMG_Load(path.c_str());
     ASSERT_NE(loaded, nullptr);
@@ -155,7 +157,6 @@ TEST_F(RenderSceneTest, ScreenshotWritesThePngOrNamesTheFileItCannotWrite) {
     EXPECT_EQ(px[3], 255);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
-    std::remove(path.c_str());
 
     try {
         window->Screenshot("no-such-dir/deeper/shot.png");

@@ -12,6 +12,7 @@
 #include "FaultVfs.h"
 #include "engine/core/Log.h"
 #include "engine/save/SaveStore.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -23,18 +24,12 @@ namespace {
 class SaveStoreFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ondrel-save-fault-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         file = dir / SaveStore::FileName;
         options.vfs = FaultVfs::Name();
         options.busyTimeoutMs = 50;
         options.retryDelayMs = 10;
     }
-    void TearDown() override {
-        FaultVfs::Set(FaultVfs::Fault::None);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { FaultVfs::Set(FaultVfs::Fault::None); }
     void Seed() {
         SaveStore store(file, options);
         ASSERT_EQ(store.mode(), SaveStore::Mode::ReadWrite) << store.openProblem();
@@ -66,7 +61,8 @@ protected:
         EXPECT_EQ(Get(store, "completed"), 13);
     }
 
-    fs::path dir;
+    TestSupport::TempDir temp{"save-fault"};
+    fs::path dir = temp.path();
     fs::path file;
     SaveStore::Options options;
 };

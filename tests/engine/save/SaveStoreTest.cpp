@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveStore.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -38,13 +39,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Record, coin, guide, saveLevels)
 
 class SaveStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ondrel-save-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / SaveStore::FileName;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { file = dir / SaveStore::FileName; }
 
     // Runs SQL on the file behind the store's back, as damage from outside would.
     void Raw(const std::string& sql) {
@@ -60,7 +55,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    fs::path dir;
+    TestSupport::TempDir temp{"save"};
+    fs::path dir = temp.path();
     fs::path file;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -100,8 +101,7 @@ TEST_F(DrawListTest, ImageCarriesItsTextureUvAndScaledCornerRadius) {
 }
 
 TEST_F(DrawListTest, LoadsPngPixelsTopRowFirstAndNamesAMissingFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("ui_png_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TestSupport::TempDir dir("ui-png");
     std::string path = (dir / "two.png").string();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 2, 32, SDL_PIXELFORMAT_RGBA32);
     auto* px = static_cast<uint8_t*>(s->pixels);
@@ -125,7 +125,6 @@ TEST_F(DrawListTest, LoadsPngPixelsTopRowFirstAndNamesAMissingFile) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DrawListTest, FadingAGroupWithATweenFadesWhatIsDrawn) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -44,14 +45,10 @@ protected:
             .Method("SetVolume", &Controls::SetVolume);
     }
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("ondrel-calls-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Assets");
         AssetKeys::SetContentRoot(root);
     }
-    void TearDown() override {
-        Assets::UnloadAll();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { Assets::UnloadAll(); }
     GameObject* Build(const std::string& controlsOfPanel) {
         std::ofstream(root / "Assets/Panel.prefab") << R"({"name": "Panel", "children": [
             {"id": "game", "name": "Game", "components": [{"type": "Controls"}]},
@@ -60,7 +57,8 @@ protected:
         auto load = Assets::Load("Assets/Panel.prefab");
         return Instantiate(load.asset);
     }
-    std::filesystem::path root;
+    TestSupport::TempDir temp{"calls"};
+    std::filesystem::path root = temp.path();
     Scene scene;
 };
 

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 #include "game/ui/popups/PopupTypes.h"
+#include "tests/support/TempDir.h"
 #include "widgets/WidgetTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
@@ -46,9 +47,6 @@ protected:
     }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-popups-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
         Engine::SaveStore::SetDataDirectory(dataDir);
         Engine::SaveManager::Reset();
         Engine::FrameworkSingletonBase::ResetAll();
@@ -75,7 +73,6 @@ protected:
         Engine::FrameworkSingletonBase::ResetAll();
         Engine::SaveManager::Reset();
         Engine::SaveStore::CloseDefault();
-        std::filesystem::remove_all(dataDir);
     }
 
     // Frames of 0.1 s.
@@ -119,7 +116,8 @@ protected:
 
     static Domain::Account& Account() { return Domain::AccountManager::Instance().Account(); }
 
-    std::filesystem::path dataDir;
+    TestSupport::TempDir temp{"popups"};
+    std::filesystem::path dataDir = temp.path();
     Engine::Scene scene;
     std::vector<Sent> sent;
 };
