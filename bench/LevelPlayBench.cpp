@@ -17,6 +17,7 @@
 #include "game/FloatObjectIcon.h"
 #include "game/GameLevel.h"
 #include "game/LevelPlayTypes.h"
+#include "tests/support/CarFrame.h"
 
 using namespace Engine;
 using namespace Ondrel::Game;
@@ -70,18 +71,11 @@ void BM_LevelPlayFrame(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) Piece(scene, {-8.0f + 1.8f * i, 0.0f, 0.0f});
     FloatObject* held = Piece(scene, {0.0f, 4.0f, 0.0f});
 
-    GameObject* carObject = scene.CreateGameObject("Car", nullptr, false);
-    carObject->SetLayer(Layers::NameToLayer("Car"));
-    carObject->transform()->SetPosition({-26.0f, 0.5f, 0.0f});
-    carObject->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
-    carObject->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-    carObject->AddComponent<Rigidbody>()->SetMass(8.0f);
-    for (float side : {-0.3f, 0.3f})
-        for (float end : {-0.3f, 0.3f}) {
-            GameObject* w = scene.CreateGameObject("Wheel", carObject->transform());
-            w->transform()->SetLocalPosition({side, -0.1f, end});
-            w->AddComponent<WheelController>();
-        }
+    TestSupport::CarFrameOptions options;
+    options.massKg = 8.0f;
+    options.layer = Layers::NameToLayer("Car");
+    options.active = false;
+    GameObject* carObject = TestSupport::CarFrame(scene, {-26.0f, 0.5f, 0.0f}, options);
     Car* car = carObject->AddComponent<Car>();
     carObject->SetActive(true);
     scene.RunFrames(30, 0.02f);

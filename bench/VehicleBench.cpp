@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleBase.h"
 #include "engine/vehicle/WheelController.h"
+#include "tests/support/CarFrame.h"
 
 using namespace Engine;
 
@@ -24,17 +25,9 @@ static void BM_CarDrivingStep(benchmark::State& state) {
     GameObject* ground = scene.CreateGameObject("Ground");
     ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
     ground->AddComponent<BoxCollider>()->size = {100.0f, 1.0f, 4.0f};
-    GameObject* car = scene.CreateGameObject("Car");
-    car->transform()->SetPosition({-45.0f, 0.34f, 0.0f});
-    car->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
-    car->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-    car->AddComponent<Rigidbody>()->SetMass(6.0f);
-    for (float side : {-0.3f, 0.3f})
-        for (float end : {-0.3f, 0.3f}) {
-            GameObject* w = scene.CreateGameObject("Wheel", car->transform());
-            w->transform()->SetLocalPosition({side, -0.1f, end});
-            w->AddComponent<WheelController>()->motorTorque = 1000.0f;
-        }
+    TestSupport::CarFrameOptions options;
+    options.wheel = [](WheelController& w) { w.motorTorque = 1000.0f; };
+    GameObject* car = TestSupport::CarFrame(scene, {-45.0f, 0.34f, 0.0f}, options);
     car->AddComponent<VehicleBase>();
     scene.RunFrames(100, 0.02f);  // up to speed
     for (auto _ : state) scene.Tick(0.02f);

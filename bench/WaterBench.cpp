@@ -21,6 +21,7 @@
 #include "engine/water/WaterObject.h"
 #include "engine/water/WaterSurface.h"
 #include "engine/water/WaterSystem.h"
+#include "tests/support/CarFrame.h"
 
 using namespace Engine;
 
@@ -117,19 +118,10 @@ static void BM_LevelPhysicsStep(benchmark::State& state) {
         f->AddComponent<MassFromVolume>()->SetMassFromDensity(50.0f);
     }
 
-    GameObject* car = scene.CreateGameObject("Car");
-    car->SetLayer(Layers::NameToLayer("Car"));
-    car->transform()->SetPosition({-26.0f, 0.44f, 0.0f});
-    car->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
-    car->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-    car->AddComponent<Rigidbody>()->SetMass(6.0f);
-    for (float side : {-0.3f, 0.3f})
-        for (float end : {-0.3f, 0.3f}) {
-            GameObject* w = scene.CreateGameObject("Wheel", car->transform());
-            w->transform()->SetLocalPosition({side, -0.1f, end});
-            w->AddComponent<WheelController>()->brakeTorque = 3000.0f;
-        }
-    car->AddComponent<VehicleBase>();
+    TestSupport::CarFrameOptions options;
+    options.layer = Layers::NameToLayer("Car");
+    options.wheel = [](WheelController& w) { w.brakeTorque = 3000.0f; };
+    TestSupport::CarFrame(scene, {-26.0f, 0.44f, 0.0f}, options)->AddComponent<VehicleBase>();
 
     scene.RunFrames(50, 0.02f);  // settle
     int sub = 0;

@@ -29,6 +29,7 @@
 #include "game/ContentTypes.h"
 #include "game/FloatObject.h"
 #include "game/LevelPlayTypes.h"
+#include "tests/support/CarFrame.h"
 
 namespace Ondrel::Game::Testing {
 
@@ -112,21 +113,16 @@ protected:
     // A toy car facing +X whose wheels rest on y = at.y, with a smoke effect per wheel.
     Car* ToyCar(glm::vec3 at, bool withWheels = true) {
         constexpr float wheelRadius = 0.24f;
-        Engine::GameObject* go = scene.CreateGameObject("Car", nullptr, false);
-        go->SetLayer(Layer("Car"));
-        go->transform()->SetPosition(at + glm::vec3(0.0f, wheelRadius + 0.1f, 0.0f));
-        go->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
-        go->AddComponent<Engine::BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-        go->AddComponent<Engine::Rigidbody>()->SetMass(6.0f);
         std::vector<Engine::ObjectRef<Engine::ParticleSystem>> smoke;
-        if (withWheels)
-            for (float side : {-0.3f, 0.3f})
-                for (float end : {-0.3f, 0.3f}) {
-                    Engine::GameObject* w = scene.CreateGameObject("Wheel", go->transform());
-                    w->transform()->SetLocalPosition({side, -0.1f, end});
-                    w->AddComponent<Engine::WheelController>()->radius = wheelRadius;
-                    smoke.emplace_back(scene.CreateGameObject("Smoke")->AddComponent<Engine::ParticleSystem>());
-                }
+        TestSupport::CarFrameOptions options;
+        options.layer = Layer("Car");
+        options.active = false;
+        options.wheels = withWheels;
+        options.wheel = [&](Engine::WheelController& w) {
+            w.radius = wheelRadius;
+            smoke.emplace_back(scene.CreateGameObject("Smoke")->AddComponent<Engine::ParticleSystem>());
+        };
+        Engine::GameObject* go = TestSupport::CarFrame(scene, at + glm::vec3(0.0f, wheelRadius + 0.1f, 0.0f), options);
         Car* car = go->AddComponent<Car>();
         car->engineRunningSound = Clip("engine_loop");
         car->smokeParticles = smoke;

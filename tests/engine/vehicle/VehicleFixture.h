@@ -10,6 +10,7 @@
 #include "engine/water/MassFromVolume.h"
 #include "engine/water/WaterObject.h"
 #include "engine/water/WaterSurface.h"
+#include "tests/support/CarFrame.h"
 
 // A toy car as the game drives one: the same torque on every wheel each step (motor or brake)
 // and most of its sideways (Z) velocity taken away.
@@ -84,18 +85,10 @@ protected:
 
     // A car facing +X (a quarter turn about Y) whose wheels rest on y = groundTop at x.
     ToyCar* Car(float x, float groundTop) {
-        Engine::GameObject* go = S().CreateGameObject("Car");
-        go->SetLayer(Engine::Layers::NameToLayer("Car"));
-        go->transform()->SetPosition({x, groundTop + WheelRadius + 0.1f, 0.0f});
-        go->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
-        go->AddComponent<Engine::BoxCollider>()->size = {0.5f, 0.2f, 0.9f};
-        go->AddComponent<Engine::Rigidbody>()->SetMass(6.0f);
-        for (float side : {-0.3f, 0.3f})
-            for (float end : {-0.3f, 0.3f}) {
-                Engine::GameObject* w = S().CreateGameObject("Wheel", go->transform());
-                w->transform()->SetLocalPosition({side, -0.1f, end});
-                w->AddComponent<Engine::WheelController>()->radius = WheelRadius;
-            }
+        TestSupport::CarFrameOptions options;
+        options.layer = Engine::Layers::NameToLayer("Car");
+        options.wheel = [](Engine::WheelController& w) { w.radius = WheelRadius; };
+        Engine::GameObject* go = TestSupport::CarFrame(S(), {x, groundTop + WheelRadius + 0.1f, 0.0f}, options);
         return go->AddComponent<ToyCar>();
     }
 
