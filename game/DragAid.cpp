@@ -128,8 +128,12 @@ void DragAid::OnRefused() {
     Camera* camera = Camera::main();
     if (!board || !camera) return;
     FloatObjectIcon* icon = nullptr;
+    // The one shown again: icons are used in order, so it is the first one still in the tray.
     for (auto& i : board->icons)
-        if (i && i->gameObject()->activeSelf()) icon = i.Get();  // the one shown again
+        if (i && i->gameObject()->activeSelf()) {
+            icon = i.Get();
+            break;
+        }
     auto* rect = icon ? icon->GetComponent<RectTransform>() : nullptr;
     RectTransform* parent = rect ? rect->parentRect() : nullptr;
     if (!rect || !parent) return;
