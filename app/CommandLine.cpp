@@ -51,6 +51,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = flag + " needs a value";
             return false;
         }
+        // An empty folder or file name would quietly mean the default one.
+        if (args[i + 1].empty()) {
+            r.error = flag + " needs a value, not an empty text";
+            return false;
+        }
         out = args[++i];
         return true;
     };

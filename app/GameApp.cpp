@@ -64,7 +64,7 @@ bool PrepareDataDir(const std::string& dir) {
 void RegisterContentTypes() { Ondrel::Game::ContentTypes::RegisterAll(); }
 
 // Content root, project settings and the scene. False (with a message) when the content
-// cannot be used; a missing game scene is not an error while the game has none.
+// cannot be used, the scene included.
 bool LoadContent(const Options& o, Scene& scene) {
     namespace fs = std::filesystem;
     const fs::path root = o.contentDir.empty() ? fs::path(ONDREL_DEFAULT_CONTENT_ROOT) : fs::path(o.contentDir);
@@ -78,12 +78,14 @@ bool LoadContent(const Options& o, Scene& scene) {
     try {
         if (fs::exists(root / ProjectSettings::DefaultKey)) ProjectSettings::Load();
         const std::string key = o.scene.empty() ? SceneLoader::GameSceneKey : o.scene;
-        if (!o.scene.empty() || fs::exists(root / key)) {
-            SceneLoader::Load(key, scene);
-            Log::Info("scene {0} loaded", key);
-        } else {
-            Log::Info("no game scene yet ({0}): running an empty scene", key);
+        if (!fs::exists(root / key, ec)) {
+            // An empty scene would run without a word and end as a success.
+            std::cerr << "ondrel-game: there is no scene " << key << " below the content directory '" << root.string()
+                      << "'\n";
+            return false;
         }
+        SceneLoader::Load(key, scene);
+        Log::Info("scene {0} loaded", key);
     } catch (const std::exception& e) {
         std::cerr << "ondrel-game: " << e.what() << "\n";
         return false;

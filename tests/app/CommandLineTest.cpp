@@ -22,6 +22,8 @@ TEST(CommandLineTest, Table) {
         {{"--frames", "-3"}, "--frames takes a whole number of frames, not '-3'"},
         {{"--frames", "3x"}, "--frames takes a whole number of frames, not '3x'"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a value, not an empty text"},  // once the real user folder
+        {{"--settings", ""}, "--settings needs a value, not an empty text"},
         {{"--window"}, "--window needs a value"},
         {{"--window", "2400x1080", "--dpi", "405", "--insets", "120,0,120,40"}, ""},
         {{"--window", "2400"}, "--window takes WIDTHxHEIGHT in pixels, each 16 to 16384 (like 2400x1080), not '2400'"},
@@ -67,4 +69,23 @@ TEST(GameAppTest, HeadlessRunsTheAskedFramesAndWritesItsLog) {
     EXPECT_EQ(RunGame(o), 0);
     EXPECT_EQ(Engine::Time::frameCount, 7);
     EXPECT_TRUE(std::filesystem::exists(dir / "ondrel.log"));
+}
+
+// Content without the scene asked for once ran an empty scene and ended as a success.
+TEST(GameAppTest, ContentWithoutTheSceneEndsWithAnError) {
+    const auto dir = std::filesystem::temp_directory_path() / "ondrel-app-test-noscene";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "content");
+    Options o;
+    o.headless = true;
+    o.frames = 3;
+    o.dataDir = (dir / "data").string();
+    o.contentDir = (dir / "content").string();
+    testing::internal::CaptureStderr();
+    EXPECT_NE(RunGame(o), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("there is no scene Assets/Ondrel/Scenes/Game.scene below the content directory"),
+              std::string::npos)
+        << said;
+    std::filesystem::remove_all(dir);
 }

@@ -99,6 +99,13 @@ TEST(LevelReplayTest, TellsWinsFromLossesAndRefusedOrMissingDropsAndRepeatsExact
         EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
         EXPECT_FALSE(r.won);
     }
+
+    // A level whose content does not load says why, instead of waiting out a full tray.
+    Solution missing = good;
+    missing.level = 30000;
+    const ReplayResult none = replay.Run(missing);
+    EXPECT_EQ(none.problem.rfind("the level did not load: ", 0), 0u) << none.problem;
+    EXPECT_NE(none.problem.find("GameLevel_30000.prefab"), std::string::npos) << none.problem;
 }
 
 }  // namespace

@@ -306,11 +306,23 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     });
 
     game->currentLevel = solution.level;
+    // A level whose content does not load is reported with the content's own error, at once.
+    LogCapture log;
+    auto loadError = [&]() -> std::optional<std::string> {
+        const std::string mark = fmt::format("level {} could not be loaded: ", solution.level);
+        for (const LogEntry& e : log.Entries())
+            if (e.level == LogLevel::Error)
+                if (const size_t at = e.text.find(mark); at != std::string::npos)
+                    return "the level did not load: " + e.text.substr(at + mark.size());
+        return std::nullopt;
+    };
     SignalBus::Emit("GameRestart");
     const bool ready = player.FramesUntil([&] {
+        if (loadError()) return true;
         GameLevel* board = game->gameLevel();
         return board && !board->floatObjectIcons.empty() && board->icons.size() == board->floatObjectIcons.size();
     });
+    if (auto error = loadError()) return finish(*error);
     if (!ready) return finish("the level never came into play with a full tray");
     GameLevel* board = game->gameLevel();
     result.starTotal = static_cast<int>(board->gameObject()->GetComponentsInChildren<Ondrel::Game::Star>(true).size());

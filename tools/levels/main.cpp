@@ -1,5 +1,6 @@
 // ondrel-levels: replays the stored solution of every level through the real game, headless,
 // and runs the authoring step of a level's content.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -99,8 +100,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             } catch (...) {
                 o.jitterCm = -1;
             }
-            if (o.jitterCm < 0) {
-                error = "--jitter takes centimetres, not '" + value + "'";
+            // "nan" and "inf" read as numbers, and would mean no jitter or an endless one.
+            if (!std::isfinite(o.jitterCm) || o.jitterCm < 0) {
+                error = "--jitter takes a finite number of centimetres, not '" + value + "'";
                 return std::nullopt;
             }
         } else if (flag == "--runs") {
