@@ -183,6 +183,10 @@ std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const
         throw std::runtime_error(fmt::format("remote config: fetching the document failed: {}",
                                              errorText[0] ? errorText : curl_easy_strerror(rc)));
 
+    return ParseDocument(body);
+}
+
+std::map<std::string, std::string> LocalRemoteConfigService::ParseDocument(const std::string& body) {
     nlohmann::json doc;
     try {
         doc = Engine::JsonText::Parse(body);

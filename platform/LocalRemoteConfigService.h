@@ -50,6 +50,9 @@ public:
     // reason, also when `cancel` was cancelled before or during the transfer.
     static std::map<std::string, std::string> FetchDocument(const std::string& url, double timeoutSeconds,
                                                             FetchCancel* cancel = nullptr);
+    // The values of a fetched document: a JSON object of key -> value, values that are not text
+    // kept as their JSON. Throws std::runtime_error with the reason.
+    static std::map<std::string, std::string> ParseDocument(const std::string& body);
 
 private:
     std::string _url;
