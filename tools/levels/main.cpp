@@ -26,7 +26,8 @@ using Ondrel::Tools::Solution;
 namespace {
 
 constexpr const char* Usage =
-    "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--screenshot FILE] "
+    "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--passes P] "
+    "[--screenshot FILE] "
     "[--placed FILE] [--verbose]\n"
     "  Replays each level's stored solution (every level with both a prefab and a solution, or just N)\n"
     "  and prints win or loss, stars and time; exits non-zero when any level fails.\n"
@@ -35,6 +36,7 @@ constexpr const char* Usage =
     "  --screenshot FILE     saves the placing view as the level comes into play (one level only).\n"
     "  --placed FILE         saves the placing view once every piece is down, with every tip shown\n"
     "                        over the pieces, just before the car goes (one level only).\n"
+    "  --passes P            checks the levels P times over in one process (a memory soak).\n"
     "  --verbose             shows the game's log.\n"
     "usage: ondrel-levels author --level N [--content DIR]\n"
     "  The authoring step of level N's prefab: runs Initialize on every hinged board (Rotate,\n"
@@ -47,6 +49,7 @@ struct Options {
     fs::path content = ONDREL_DEFAULT_CONTENT_ROOT;
     double jitterCm = 0.0;
     int runs = 1;
+    int passes = 1;
     unsigned seed = 1;
     std::string screenshot;
     std::string placed;
@@ -111,6 +114,12 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.runs = n;
+        } else if (flag == "--passes") {
+            if (!ParseInt(value, n) || n < 1) {
+                error = "--passes takes a positive count, not '" + value + "'";
+                return std::nullopt;
+            }
+            o.passes = n;
         } else if (flag == "--seed") {
             if (!ParseInt(value, n) || n < 0) {
                 error = "--seed takes a non-negative number, not '" + value + "'";
@@ -206,7 +215,9 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<float> offset(-static_cast<float>(o.jitterCm) / 100.0f,
                                                  static_cast<float>(o.jitterCm) / 100.0f);
     int passed = 0, failed = 0;
-    for (int n : levels) {
+    std::vector<int> order;
+    for (int pass = 0; pass < o.passes; ++pass) order.insert(order.end(), levels.begin(), levels.end());
+    for (int n : order) {
         Solution solution;
         try {
             solution = Solution::Load(Under(o.content, Solution::Key(n)));
