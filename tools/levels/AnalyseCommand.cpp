@@ -1,7 +1,9 @@
 #include "tools/levels/AnalyseCommand.h"
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ const char* const AnalyseUsage =
     "usage: ondrel-levels solve [--level N] [--content DIR] [--jobs J] [--seed S] [--restarts R]\n"
     "  Searches each level's drop points without its stored solution (R random lines, default\n"
     "  240, then local refinement around the winners) and prints the best and widest lines.\n"
-    "usage: ondrel-levels stars --level N [--content DIR] [--jobs J]\n"
+    "usage: ondrel-levels stars --level N [--content DIR] [--jobs J] [--line X,Y;X,Y;...]\n"
     "  Lists, for each star of level N, the nearest places that its stored line reaches in nine\n"
     "  runs of ten (as stored and jittered by 3 cm) and that dropping every piece from the top at\n"
     "  its tip never reaches, with what reaches them: where a star only a clever line takes can go.\n"
@@ -45,6 +47,7 @@ struct Options {
     int runs = 40;
     int restarts = 240;
     bool gate = false;
+    std::vector<glm::vec2> line;
 };
 
 bool ParseInt(const std::string& text, int& out) {
@@ -96,6 +99,18 @@ std::optional<Options> Parse(int argc, char** argv, const fs::path& defaultConte
         } else if (flag == "--runs" && !solve) {
             if (!number(1, "a positive count")) return std::nullopt;
             o.runs = n;
+        } else if (flag == "--line" && std::string(argv[1]) == "stars") {
+            // x,y;x,y;...
+            std::stringstream in(value);
+            std::string point;
+            while (std::getline(in, point, ';')) {
+                float x = 0, y = 0;
+                if (std::sscanf(point.c_str(), "%f,%f", &x, &y) != 2) {
+                    error = "--line takes x,y;x,y;..., not '" + value + "'";
+                    return std::nullopt;
+                }
+                o.line.emplace_back(x, y);
+            }
         } else if (flag == "--restarts" && solve) {
             if (!number(1, "a positive count")) return std::nullopt;
             o.restarts = n;
@@ -130,7 +145,7 @@ int AnalyseCommand(int argc, char** argv, const fs::path& defaultContent) {
         }
         WorkerPool pool(o.content, o.jobs);
         try {
-            return ScanStars(pool, *o.level, o.content, std::cout);
+            return ScanStars(pool, *o.level, o.content, std::cout, o.line);
         } catch (const std::exception& e) {
             std::cerr << "ondrel-levels: level " << *o.level << ": " << e.what() << "\n";
             return 1;

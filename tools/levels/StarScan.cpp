@@ -10,13 +10,14 @@
 
 namespace Ondrel::Tools {
 
-int ScanStars(WorkerPool& pool, int level, const std::filesystem::path& contentRoot, std::ostream& out) {
+int ScanStars(WorkerPool& pool, int level, const std::filesystem::path& contentRoot, std::ostream& out,
+              const std::vector<glm::vec2>& line) {
     constexpr float Step = 0.25f;
     constexpr int Jittered = 9;
     const Solution solution = Solution::Load(contentRoot / Solution::Key(level));
     Attempt base;
     base.level = level;
-    base.drops = solution.drops;
+    base.drops = line.empty() ? solution.drops : line;
     base.goDelaySeconds = solution.motorDelaySeconds;
     base.timeoutSeconds = solution.timeoutSeconds;
     Attempt probe = base;
