@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,14 +20,15 @@ namespace Ondrel::Tools {
 namespace fs = std::filesystem;
 
 const char* const AnalyseUsage =
-    "usage: ondrel-levels analyse [--level N] [--content DIR] [--jobs J] [--seed S] [--runs R] [--gate]\n"
+    "usage: ondrel-levels analyse [--level N] [--content DIR] [--jobs J] [--seed S] [--runs R] [--gate G,G,...]\n"
     "  Plays many attempts of each level (every level with a prefab and a solution, or just N) on J\n"
     "  worker processes (default: every core) and prints a table per level and a summary line:\n"
     "  random drops over the water and anywhere (R each, default 40), GO with nothing placed, the\n"
     "  stored line jittered by 0.5 to 30 cm (R runs per radius), its GO window from 0.25 to 8 s,\n"
     "  the line with each mechanism switched off, who takes each star and what the tips give.\n"
     "  The same seed gives the same figures for any J.\n"
-    "  --gate   exits non-zero unless every level passes its gates.\n"
+    "  --gate G,G,...  plays only those parts (random, tolerance, window, mechanism, stars, tips;\n"
+    "                  all: every part) and exits non-zero unless every level passes their gates.\n"
     "usage: ondrel-levels solve [--level N] [--content DIR] [--jobs J] [--seed S] [--restarts R]\n"
     "  Searches each level's drop points without its stored solution (R random lines, default\n"
     "  240, then local refinement around the winners) and prints the best and widest lines.\n"
@@ -47,6 +49,7 @@ struct Options {
     int runs = 40;
     int restarts = 240;
     bool gate = false;
+    std::set<std::string> gates;  // empty: every one
     std::vector<glm::vec2> line;
 };
 
@@ -66,10 +69,6 @@ std::optional<Options> Parse(int argc, char** argv, const fs::path& defaultConte
     const bool solve = std::string(argv[1]) == "solve";
     for (int i = 2; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--gate" && !solve) {
-            o.gate = true;
-            continue;
-        }
         if (i + 1 >= argc) {
             error = flag + " needs a value";
             return std::nullopt;
@@ -81,7 +80,20 @@ std::optional<Options> Parse(int argc, char** argv, const fs::path& defaultConte
             error = flag + " takes " + what + ", not '" + value + "'";
             return false;
         };
-        if (flag == "--level") {
+        if (flag == "--gate" && !solve) {
+            o.gate = true;
+            std::stringstream in(value);
+            std::string part;
+            while (std::getline(in, part, ','))
+                if (part != "all") o.gates.insert(part);
+            for (const std::string& part : o.gates)
+                if (part != "random" && part != "tolerance" && part != "window" && part != "mechanism" &&
+                    part != "stars" && part != "tips") {
+                    error = "--gate takes all or a list of random, tolerance, window, mechanism, stars, tips, not '" +
+                            part + "'";
+                    return std::nullopt;
+                }
+        } else if (flag == "--level") {
             if (!ParseInt(value, n) || n < 0 || n > Game::Game::LastLevel) {
                 error = "--level takes a level index 0 to " + std::to_string(Game::Game::LastLevel) + ", not '" +
                         value + "'";
@@ -196,12 +208,16 @@ int AnalyseCommand(int argc, char** argv, const fs::path& defaultContent) {
     ao.seed = o.seed;
     ao.randomRuns = o.runs;
     ao.toleranceRuns = o.runs;
+    ao.parts = o.gates;
     Analyser analyser(pool, ao);
     const std::vector<LevelReport> reports = analyser.Analyse(levels, o.content);
     bool pass = true;
     for (const LevelReport& r : reports) {
         analyser.Print(r, std::cout);
-        pass = pass && r.gateFailures.empty();
+        for (const std::string& failure : r.gateFailures) {
+            const std::string gate = failure.substr(0, failure.find(':'));
+            if (gate == "level" || o.gates.empty() || o.gates.count(gate)) pass = false;
+        }
     }
     analyser.PrintSummary(reports, std::cout);
     return o.gate && !pass ? 1 : 0;

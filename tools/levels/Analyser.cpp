@@ -85,7 +85,7 @@ std::vector<LevelReport> Analyser::Analyse(const std::vector<int>& levels, const
         try {
             r.solution = Solution::Load(contentRoot / Solution::Key(n));
         } catch (const std::exception& e) {
-            r.gateFailures.push_back(e.what());
+            r.gateFailures.push_back(std::string("level: ") + e.what());
         }
         reports.push_back(std::move(r));
     }
@@ -121,7 +121,8 @@ std::vector<LevelReport> Analyser::Analyse(const std::vector<int>& levels, const
         const size_t pieces = f.tray.size();
 
         std::mt19937 over = Stream(_options.seed, r.level, OverWater);
-        for (int run = 0; run < _options.randomRuns; ++run) {
+        const int randomRuns = _options.Runs("random") ? _options.randomRuns : 0;
+        for (int run = 0; run < randomRuns; ++run) {
             Attempt a = Base(r);
             a.drops.clear();
             for (size_t i = 0; i < pieces; ++i) a.drops.push_back(RandomOverWater(f, over));
@@ -136,9 +137,9 @@ std::vector<LevelReport> Analyser::Analyse(const std::vector<int>& levels, const
             batch.push_back(a);
             slots.push_back({ri, 0, 0});
         }
-        r.randomRuns = _options.randomRuns;
+        r.randomRuns = randomRuns;
         std::mt19937 anywhere = Stream(_options.seed, r.level, Anywhere);
-        for (int run = 0; run < _options.randomRuns; ++run) {
+        for (int run = 0; run < randomRuns; ++run) {
             Attempt a = Base(r);
             a.drops.clear();
             for (size_t i = 0; i < pieces; ++i) a.drops.push_back(RandomAnywhere(f, anywhere));
@@ -148,11 +149,11 @@ std::vector<LevelReport> Analyser::Analyse(const std::vector<int>& levels, const
             batch.push_back(a);
             slots.push_back({ri, 1, 0});
         }
-        r.anywhereRuns = _options.randomRuns;
+        r.anywhereRuns = randomRuns;
 
         r.toleranceWins.assign(_options.radiiCm.size(), 0);
-        r.toleranceRuns = _options.toleranceRuns;
-        for (size_t k = 0; k < _options.radiiCm.size(); ++k) {
+        r.toleranceRuns = _options.Runs("tolerance") ? _options.toleranceRuns : 0;
+        for (size_t k = 0; k < _options.radiiCm.size() && r.toleranceRuns > 0; ++k) {
             std::mt19937 jitter = Stream(_options.seed, r.level, Jitter + 16 * static_cast<uint32_t>(k));
             for (int run = 0; run < _options.toleranceRuns; ++run) {
                 Attempt a = Base(r);
@@ -162,7 +163,8 @@ std::vector<LevelReport> Analyser::Analyse(const std::vector<int>& levels, const
             }
         }
 
-        for (double go = _options.goFrom; go <= _options.goTo + 1e-9; go += _options.goStep) {
+        for (double go = _options.goFrom; go <= _options.goTo + 1e-9 && _options.Runs("window");
+             go += _options.goStep) {
             Attempt a = Base(r);
             a.goDelaySeconds = go;
             r.goDelays.push_back(go);
@@ -176,7 +178,7 @@ std::vector<LevelReport> Analyser::Analyse(const std::vector<int>& levels, const
                                                   {Ablation::PlatformsAtStart, f.platforms},
                                                   {Ablation::PlatformsAtEnd, f.platforms}};
         for (const auto& [ablation, count] : kinds) {
-            if (count == 0) continue;
+            if (count == 0 || !_options.Runs("mechanism")) continue;
             // Each one alone, and all of them together when there are several.
             for (int i = count > 1 ? -1 : 0; i < count; ++i) {
                 Attempt a = Base(r);
@@ -189,7 +191,8 @@ std::vector<LevelReport> Analyser::Analyse(const std::vector<int>& levels, const
         }
 
         r.hasTips = std::none_of(f.tips.begin(), f.tips.end(), [](glm::vec2 t) { return std::isnan(t.x); });
-        if (r.hasTips) {
+        r.linesPlayed = r.hasTips && (_options.Runs("stars") || _options.Runs("tips"));
+        if (r.linesPlayed) {
             Attempt top = Base(r), tips = Base(r);
             for (size_t i = 0; i < pieces; ++i) {
                 top.drops[i] = {f.tips[i].x, f.boundsMax.y};
@@ -252,27 +255,28 @@ void Analyser::Gate(LevelReport& r) const {
     if (!r.gateFailures.empty()) return;
     std::vector<std::string>& fail = r.gateFailures;
     if (r.facts.tray.empty()) {
-        fail.push_back("the level never came into play: " + r.nothing.problem);
+        fail.push_back("level: the level never came into play: " + r.nothing.problem);
         return;
     }
     if (!r.stored.Won() || r.stored.stars < static_cast<int>(r.facts.stars.size()))
-        fail.push_back("the stored line takes " + Result(r.stored) + ", not a win with every star");
+        fail.push_back("level: the stored line takes " + Result(r.stored) + ", not a win with every star");
     const double randomLimit = r.level <= 1 ? 0.40 : 0.15;
-    if (r.RandomRate() >= randomLimit)
+    if (_options.Runs("random") && r.RandomRate() >= randomLimit)
         fail.push_back(
-            fmt::format("random placement wins {} (limit {})", Percent(r.RandomRate()), Percent(randomLimit)));
-    if (r.nothing.Won()) fail.push_back("GO with nothing placed wins");
-    for (size_t k = 0; k < _options.radiiCm.size(); ++k) {
+            fmt::format("random: random placement wins {} (limit {})", Percent(r.RandomRate()), Percent(randomLimit)));
+    if (r.nothing.Won()) fail.push_back("random: GO with nothing placed wins");
+    for (size_t k = 0; k < _options.radiiCm.size() && _options.Runs("tolerance"); ++k) {
         const double radius = _options.radiiCm[k];
         const double need = radius <= 10.0 ? 0.90 : radius <= 20.0 ? 0.75 : 0.0;
         if (r.ToleranceRate(k) < need)
-            fail.push_back(fmt::format("jittered by {} cm the stored line wins {} (at least {})", radius,
+            fail.push_back(fmt::format("tolerance: jittered by {} cm the stored line wins {} (at least {})", radius,
                                        Percent(r.ToleranceRate(k)), Percent(need)));
     }
     const double window = r.solution.timing ? 1.0 : 2.0;
-    if (r.goWindow + 1e-9 < window)
-        fail.push_back(fmt::format("GO window {:.2f} s (at least {:.0f} s)", r.goWindow, window));
+    if (_options.Runs("window") && r.goWindow + 1e-9 < window)
+        fail.push_back(fmt::format("window: GO window {:.2f} s (at least {:.0f} s)", r.goWindow, window));
     for (const std::string& mechanism : r.solution.teaches) {
+        if (!_options.Runs("mechanism")) break;
         std::vector<Ablation> kinds;
         if (mechanism == "bomb") kinds = {Ablation::BombsInert};
         if (mechanism == "hinge") kinds = {Ablation::HingesFrozen};
@@ -283,19 +287,20 @@ void Analyser::Gate(LevelReport& r) const {
                 if (a.ablation == kind && a.index == -1) {
                     seen = true;
                     if (a.won)
-                        fail.push_back(
-                            fmt::format("the level teaches {}s, but wins with {}", mechanism, AblationName(kind)));
+                        fail.push_back(fmt::format("mechanism: the level teaches {}s, but wins with {}", mechanism,
+                                                   AblationName(kind)));
                 }
-            if (!seen) fail.push_back("the level teaches " + mechanism + "s but has none");
+            if (!seen) fail.push_back("mechanism: the level teaches " + mechanism + "s but has none");
         }
     }
     if (!r.hasTips) {
-        fail.push_back("a piece of the tray has no tip");
+        fail.push_back("tips: a piece of the tray has no tip");
     } else {
         for (const std::string& star : r.facts.stars)
-            if (IsCareOrClever(star) && r.topLine.Took(r.facts, star))
-                fail.push_back(star + " is taken by dropping every piece from the top at its tip");
-        if (!r.tipsLine.Won()) fail.push_back("the tips, dropped exactly, give " + Result(r.tipsLine));
+            if (_options.Runs("stars") && IsCareOrClever(star) && r.topLine.Took(r.facts, star))
+                fail.push_back("stars: " + star + " is taken by dropping every piece from the top at its tip");
+        if (_options.Runs("tips") && !r.tipsLine.Won())
+            fail.push_back("tips: the tips, dropped exactly, give " + Result(r.tipsLine));
     }
 }
 
@@ -310,16 +315,20 @@ void Analyser::Print(const LevelReport& r, std::ostream& out) const {
     out << fmt::format(": {}; {} bomb(s), {} hinged board(s), {} platform(s)\n", tray, r.facts.bombs, r.facts.hinges,
                        r.facts.platforms);
     out << fmt::format("  stored line   {}; GO with nothing placed: {}\n", Result(r.stored), Result(r.nothing));
-    out << fmt::format("  random        over the water {}/{} {}; anywhere {}/{} {}\n", r.randomWins, r.randomRuns,
-                       Percent(r.RandomRate()), r.anywhereWins, r.anywhereRuns, Percent(r.AnywhereRate()));
+    if (r.randomRuns > 0)
+        out << fmt::format("  random        over the water {}/{} {}; anywhere {}/{} {}\n", r.randomWins, r.randomRuns,
+                           Percent(r.RandomRate()), r.anywhereWins, r.anywhereRuns, Percent(r.AnywhereRate()));
     std::string tolerance;
-    for (size_t k = 0; k < _options.radiiCm.size(); ++k)
+    for (size_t k = 0; k < _options.radiiCm.size() && r.toleranceRuns > 0; ++k)
         tolerance += fmt::format("  {}cm {}/{}", _options.radiiCm[k], r.toleranceWins[k], r.toleranceRuns);
-    out << "  tolerance   " << tolerance << "\n";
-    std::string grid;
-    for (bool w : r.goWins) grid += w ? '#' : '.';
-    out << fmt::format("  GO window     {:.2f} s from {:.2f} s (stored {:.2f} s)  [{}] {:.2f}-{:.2f} s\n", r.goWindow,
-                       r.goWindowFrom, r.solution.motorDelaySeconds, grid, _options.goFrom, _options.goTo);
+    if (r.toleranceRuns > 0) out << "  tolerance   " << tolerance << "\n";
+    if (!r.goWins.empty()) {
+        std::string grid;
+        for (bool w : r.goWins) grid += w ? '#' : '.';
+        out << fmt::format("  GO window     {:.2f} s from {:.2f} s (stored {:.2f} s)  [{}] {:.2f}-{:.2f} s\n",
+                           r.goWindow, r.goWindowFrom, r.solution.motorDelaySeconds, grid, _options.goFrom,
+                           _options.goTo);
+    }
     if (!r.ablations.empty()) {
         std::string text;
         for (const auto& a : r.ablations)
@@ -335,7 +344,7 @@ void Analyser::Print(const LevelReport& r, std::ostream& out) const {
                         r.hasTips ? (r.topLine.Took(r.facts, r.facts.stars[k]) ? " (top line takes it)" : "") : "");
     }
     out << "  stars         " << stars << "\n";
-    if (r.hasTips)
+    if (r.linesPlayed)
         out << fmt::format("  tips          from the top: {}; exactly: {}\n", Result(r.topLine), Result(r.tipsLine));
     if (r.gateFailures.empty())
         out << "  gates         pass\n";
@@ -368,15 +377,21 @@ void Analyser::PrintSummary(const std::vector<LevelReport>& reports, std::ostrea
         tips += r.tipsLine.Won();
         pass += r.gateFailures.empty();
     }
-    out << fmt::format("summary levels={} random={:.1f}% anywhere={:.1f}% nothing-wins={}", reports.size(),
-                       100 * random / n, 100 * anywhere / n, nothing);
-    for (size_t k = 0; k < tolerance.size(); ++k)
+    // Parts not played are left out rather than shown as zero.
+    out << fmt::format("summary levels={}", reports.size());
+    if (_options.Runs("random"))
+        out << fmt::format(" random={:.1f}% anywhere={:.1f}%", 100 * random / n, 100 * anywhere / n);
+    out << fmt::format(" nothing-wins={}", nothing);
+    for (size_t k = 0; k < tolerance.size() && _options.Runs("tolerance"); ++k)
         out << fmt::format(" tol{}cm={:.1f}%", _options.radiiCm[k], 100 * tolerance[k] / n);
-    out << fmt::format(
-        " go-window-mean={:.2f}s ablations-lost={}/{} top-line-3-stars={} top-line-care-clever={}/{} tips-win={}/{} "
-        "gates-pass={}/{} attempts={} seconds={:.1f} attempts-per-second={:.1f} jobs={}\n",
-        window / n, ablatedLost, ablated, topThree, topTaken, careClever, tips, reports.size(), pass, reports.size(),
-        _pool.played(), _pool.seconds(), _pool.seconds() > 0 ? _pool.played() / _pool.seconds() : 0.0, _pool.jobs());
+    if (_options.Runs("window")) out << fmt::format(" go-window-mean={:.2f}s", window / n);
+    if (_options.Runs("mechanism")) out << fmt::format(" ablations-lost={}/{}", ablatedLost, ablated);
+    if (_options.Runs("stars") || _options.Runs("tips"))
+        out << fmt::format(" top-line-3-stars={} top-line-care-clever={}/{} tips-win={}/{}", topThree, topTaken,
+                           careClever, tips, reports.size());
+    out << fmt::format(" gates-pass={}/{} attempts={} seconds={:.1f} attempts-per-second={:.1f} jobs={}\n", pass,
+                       reports.size(), _pool.played(), _pool.seconds(),
+                       _pool.seconds() > 0 ? _pool.played() / _pool.seconds() : 0.0, _pool.jobs());
 }
 
 }  // namespace Ondrel::Tools

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct AnalyseOptions {
     std::vector<double> radiiCm{0.5, 1, 3, 10, 20, 30};
     double goFrom = 0.25, goTo = 8.0, goStep = 0.25;  // the GO delays tried
     uint32_t seed = 1;
+    // Which parts to play and gate ("random", "tolerance", "window", "mechanism", "stars",
+    // "tips"); empty: all of them. The stored line and GO with nothing placed always play.
+    std::set<std::string> parts;
+
+    bool Runs(const std::string& part) const { return parts.empty() || parts.count(part) > 0; }
 };
 
 // What the analyser found for one level.
@@ -30,6 +36,7 @@ struct LevelReport {
     Outcome topLine;   // every piece dropped from the top of the drag area over its tip
     Outcome tipsLine;  // every piece dropped exactly at its tip
     bool hasTips = false;
+    bool linesPlayed = false;  // the top line and the tips line
     int randomWins = 0, randomRuns = 0;
     int anywhereWins = 0, anywhereRuns = 0;
     std::vector<int> toleranceWins;  // per radius
@@ -43,6 +50,8 @@ struct LevelReport {
         bool won;
     };
     std::vector<Ablated> ablations;
+    // Each as "gate: what is wrong", the gate being a part's name or "level" for the level as a
+    // whole (it cannot be played, or its stored line does not win with every star).
     std::vector<std::string> gateFailures;
 
     double RandomRate() const { return randomRuns ? double(randomWins) / randomRuns : 0.0; }
