@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/Game.h"
+
 namespace Ondrel::App {
 
 namespace {
@@ -80,6 +82,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             needValue(i, a, r.options.settings);
         } else if (a == "--scene") {
             needValue(i, a, r.options.scene);
+        } else if (a == "--level") {
+            std::string v;
+            if (!needValue(i, a, v)) break;
+            long n = 0;
+            if (!ParseCount(v, n) || n > Ondrel::Game::Game::LastLevel) {
+                r.error = "--level takes a level index 0 to " + std::to_string(Ondrel::Game::Game::LastLevel) +
+                          " (the N of GameLevel_N.prefab), not '" + v + "'";
+                break;
+            }
+            r.options.level = static_cast<int>(n);
         } else if (a == "--script") {
             needValue(i, a, r.options.script);
         } else if (a == "--screenshot") {
@@ -134,6 +146,8 @@ std::string Usage() {
            "  --settings FILE     ad, analytics and remote-config settings (default: settings.json\n"
            "                      in the data directory; see config/README.md)\n"
            "  --scene KEY         load this scene instead of Assets/Ondrel/Scenes/Game.scene\n"
+           "  --level N           start straight into level N (0 to 34, the N of GameLevel_N.prefab and\n"
+           "                      of ondrel-levels; the screen calls it level N+1)\n"
            "  --script FILE       play a scripted session (see docs/scripts.md), then exit:\n"
            "                      0 when every step passed\n"
            "  --screenshot FILE   save the last frame as a PNG (headless runs draw it offscreen)\n"

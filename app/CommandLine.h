@@ -13,6 +13,7 @@ struct Options {
     std::string contentDir;                        // empty: the repository root the game was built from
     std::string script;                            // scripted input to play, then exit
     std::string scene;                             // scene key to load instead of the game's own
+    std::optional<int> level;                      // level index to start straight into (0: the first)
     std::string settings;                          // services settings file; empty: settings.json in the data directory
     std::string screenshot;                        // PNG of the last frame, written when the run ends
     std::optional<int> windowWidth, windowHeight;  // drawable size in pixels (windowed and headless)

@@ -26,6 +26,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/framework/AudioVolumeSaving.h"
+#include "engine/framework/SignalBus.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -33,6 +34,7 @@
 #include "engine/save/SaveStore.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/ContentTypes.h"
+#include "game/Game.h"
 #include "platform/LocalAdSdk.h"
 #include "platform/LocalStoreReview.h"
 #include "platform/Services.h"
@@ -186,11 +188,24 @@ struct GameRun::State {
     std::unique_ptr<ServiceOverlay> overlay;
     // The window, or the offscreen context a headless run draws its screenshots in.
     std::unique_ptr<Window> window;
-    bool running = false;  // Init succeeded
+    std::optional<int> pendingLevel;  // --level, until the game controller can take it
+    bool running = false;             // Init succeeded
     bool shutDown = false;
     int code = 2;
     long frame = 0;
     Clock::time_point last{}, frameStart{};
+
+    // --level N: into level N as soon as the game controller has its car, as choosing the level
+    // on the level screen does.
+    void StartPendingLevel() {
+        for (Ondrel::Game::Game* game : scene->FindObjectsOfType<Ondrel::Game::Game>()) {
+            if (!game->car()) return;
+            game->currentLevel = *pendingLevel;
+            SignalBus::Emit("GameRestart");
+            pendingLevel.reset();
+            return;
+        }
+    }
 
     bool KeepRunning() const {
         if (Application::quitRequested()) return false;
@@ -290,6 +305,7 @@ bool GameRun::Init() {
     ApplyStartSettings(o);
     s.code = 2;
     if (!LoadContent(o, *s.scene)) return false;
+    s.pendingLevel = o.level;
     if (!(o.headless ? s.OpenHeadless() : s.OpenWindowed())) return false;
     s.running = true;
     return true;
@@ -310,6 +326,7 @@ bool GameRun::Step() {
         s.window->Present();
     }
     ++s.frame;
+    if (s.pendingLevel) s.StartPendingLevel();
     return s.KeepRunning();
 }
 

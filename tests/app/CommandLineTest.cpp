@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
@@ -42,6 +44,9 @@ TEST(CommandLineTest, Table) {
          "--insets takes LEFT,TOP,RIGHT,BOTTOM in pixels, none negative (like 120,0,120,60), not '1,2,3,4,5'"},
         {{"--insets", "1,-2,3,4"},
          "--insets takes LEFT,TOP,RIGHT,BOTTOM in pixels, none negative (like 120,0,120,60), not '1,-2,3,4'"},
+        {{"--level", "34"}, ""},
+        {{"--level", "35"}, "--level takes a level index 0 to 34 (the N of GameLevel_N.prefab), not '35'"},
+        {{"--level", "-1"}, "--level takes a level index 0 to 34 (the N of GameLevel_N.prefab), not '-1'"},
         {{"headless"}, "unknown option 'headless'"},
     };
     for (const auto& c : cases) {
@@ -73,8 +78,7 @@ TEST(GameAppTest, HeadlessRunsTheAskedFramesAndWritesItsLog) {
 
 // Content without the scene asked for once ran an empty scene and ended as a success.
 TEST(GameAppTest, ContentWithoutTheSceneEndsWithAnError) {
-    const auto dir = std::filesystem::temp_directory_path() / "ondrel-app-test-noscene";
-    std::filesystem::remove_all(dir);
+    const TestSupport::TempDir dir("app-noscene");
     std::filesystem::create_directories(dir / "content");
     Options o;
     o.headless = true;
@@ -87,5 +91,17 @@ TEST(GameAppTest, ContentWithoutTheSceneEndsWithAnError) {
     EXPECT_NE(said.find("there is no scene Assets/Ondrel/Scenes/Game.scene below the content directory"),
               std::string::npos)
         << said;
-    std::filesystem::remove_all(dir);
+}
+
+TEST(GameAppTest, LevelStartsStraightIntoThatLevel) {
+    const TestSupport::TempDir dir("app-level");
+    Options o;
+    o.headless = true;
+    o.frames = 120;
+    o.level = 7;
+    o.dataDir = dir.path().string();
+    EXPECT_EQ(RunGame(o), 0);
+    std::ifstream in(dir / "ondrel.log");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(log.find("加载关卡7"), std::string::npos) << log;  // the game's "loading level 7"
 }
