@@ -6,13 +6,11 @@
 #include <stdlib.h>
 
 #include <any>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "domain/AccountManager.h"
 #include "engine/assets/AssetKeys.h"
@@ -98,11 +96,9 @@ class Shooter {
 public:
     Shooter(Scene& scene, Window& window, fs::path out) : _scene(scene), _window(window), _out(std::move(out)) {}
 
+    // Loads run inline (no executor is installed), so frames alone bring them in.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            _scene.Tick(0.1f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < n; ++i) _scene.Tick(0.1f);
     }
 
     bool Save(const std::string& file) {
