@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -71,6 +73,18 @@ private:
     bool _destroyHooksRun = false;
     size_t _sceneIndex = 0;
 };
+
+// `c` as a T, or null. A final T is told by its exact type, which costs a comparison where
+// dynamic_cast walks the class tree; lookups of components run in every frame.
+template <typename T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        const Component& ref = *c;
+        return typeid(ref) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 // Behaviours are components with an enabled flag; every component here has one.
 using Behaviour = Component;

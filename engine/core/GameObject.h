@@ -54,13 +54,13 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive() && !c->IsDestroyPending()) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && c->IsAlive() && !c->IsDestroyPending()) return t;
         return nullptr;
     }
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
     }
     template <typename T>
     std::vector<T*> GetComponents() const {

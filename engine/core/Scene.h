@@ -49,8 +49,8 @@ public:
         std::vector<T*> out;
         for (Component* c : _components) {
             if (!c || c->IsDestroyPending()) continue;
-            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            auto* t = ComponentCast<T>(c);
+            if (t && (includeInactive || c->gameObject()->activeInHierarchy())) out.push_back(t);
         }
         return out;
     }
@@ -58,8 +58,8 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : _components) {
             if (!c || c->IsDestroyPending()) continue;
-            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            auto* t = ComponentCast<T>(c);
+            if (t && (includeInactive || c->gameObject()->activeInHierarchy())) return t;
         }
         return nullptr;
     }

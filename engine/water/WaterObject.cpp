@@ -99,7 +99,6 @@ void WaterObject::GenerateSimMesh() {
                      gameObject()->name());
     }
 
-    _world.assign(_mesh.vertices.size(), glm::vec3(0.0f));
     _depth.assign(_mesh.vertices.size(), 0.0f);
     _areas.assign(_mesh.TriangleCount(), 0.0f);
     WaterForceModel::TriangleNormals(_mesh.vertices, _mesh.indices, _normals);
@@ -113,16 +112,6 @@ const SimMesh& WaterObject::simMesh() {
     return _mesh;
 }
 
-void WaterObject::PoseMesh(const glm::vec3& origin, const glm::quat& rotation, const WaterSurface& surface) {
-    glm::vec2 slope;
-    const float h0 = surface.PlaneAt(origin.x, origin.z, slope);
-    for (size_t i = 0; i < _mesh.vertices.size(); ++i) {
-        const glm::vec3 p = origin + rotation * _mesh.vertices[i];
-        _world[i] = p;
-        _depth[i] = h0 + slope.x * (p.x - origin.x) + slope.y * (p.z - origin.z) - p.y;
-    }
-}
-
 bool WaterObject::IsTouchingWater() {
     simMesh();
     if (_mesh.Empty()) return false;
@@ -130,8 +119,15 @@ bool WaterObject::IsTouchingWater() {
     const glm::vec3 origin = transform()->position();
     const WaterSurface* surface = system ? system->SurfaceAt(origin.x, origin.z) : nullptr;
     if (!surface) return false;
-    PoseMesh(origin, transform()->rotation(), *surface);
-    return std::any_of(_depth.begin(), _depth.end(), [](float d) { return d >= 0.0f; });
+    // The first vertex at or below the plane under the origin answers it.
+    glm::vec2 slope;
+    const float h0 = surface->PlaneAt(origin.x, origin.z, slope);
+    const glm::quat rotation = transform()->rotation();
+    for (const glm::vec3& v : _mesh.vertices) {
+        const glm::vec3 p = origin + rotation * v;
+        if (h0 + slope.x * (p.x - origin.x) + slope.y * (p.z - origin.z) - p.y >= 0.0f) return true;
+    }
+    return false;
 }
 
 WaterForceSettings WaterObject::Settings(float gravity) const {

@@ -54,7 +54,6 @@ private:
     friend class WaterSystem;
     // One physics step: forces in as impulses on the Bullet body.
     void Step(float dt, float gravity);
-    void PoseMesh(const glm::vec3& origin, const glm::quat& rotation, const WaterSurface& surface);
     WaterForceSettings Settings(float gravity) const;
 
     ObjectRef<Rigidbody> _rigidbody;
@@ -62,7 +61,6 @@ private:
     bool _generated = false;
     bool _warnedEmpty = false;
     // Per-step buffers, sized with the mesh so that steps allocate nothing.
-    std::vector<glm::vec3> _world;
     std::vector<float> _depth;
     std::vector<float> _areas;
     std::vector<glm::vec4> _normals;  // per triangle, in the object's frame
