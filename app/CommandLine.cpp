@@ -126,6 +126,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 break;
             }
             r.options.insets = in;
+        } else if (a == "--stats") {
+            r.options.stats = true;
         } else if (a == "--help" || a == "-h") {
             r.options.help = true;
         } else if (a == "--version") {
@@ -155,6 +157,8 @@ std::string Usage() {
            "  --dpi N             pixels per inch of the screen stood for (default 96); the\n"
            "                      interface keeps its touch targets at least 9 mm at that density\n"
            "  --insets L,T,R,B    pixels a notch or rounded corners take from each edge\n"
+           "  --stats             print the frame count and the mean, 95th percentile and worst\n"
+           "                      frame time when the run ends\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n";
 }

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "app/FrameStats.h"
 #include "app/ScriptRunner.h"
 #include "app/ServiceOverlay.h"
 #include "engine/assets/AssetKeys.h"
@@ -194,6 +195,7 @@ struct GameRun::State {
     int code = 2;
     long frame = 0;
     Clock::time_point last{}, frameStart{};
+    FrameStats stats;
 
     // --level N: into level N as soon as the game controller has its car, as choosing the level
     // on the level screen does.
@@ -314,17 +316,19 @@ bool GameRun::Init() {
 bool GameRun::Step() {
     State& s = *_s;
     if (!s.running || !s.KeepRunning()) return false;
+    const State::Clock::time_point begin = State::Clock::now();
     if (s.sliced) s.sliced->RunFor(kSlicedJobsBudgetSeconds);
     if (s.o.headless) {
         s.scene->Tick(kHeadlessFrame);
     } else {
-        s.frameStart = State::Clock::now();
+        s.frameStart = begin;
         s.window->PollEvents();
         const float dt = std::chrono::duration<float>(s.frameStart - s.last).count();
         s.last = s.frameStart;
         s.scene->Tick(dt);
         s.window->Present();
     }
+    if (s.o.stats) s.stats.Add(std::chrono::duration<double>(State::Clock::now() - begin).count());
     ++s.frame;
     if (s.pendingLevel) s.StartPendingLevel();
     return s.KeepRunning();
@@ -344,6 +348,7 @@ int GameRun::Shutdown() {
     s.shutDown = true;
     if (s.running) {
         if (s.o.headless) Log::Info("headless run finished after {} frames", s.frame);
+        if (s.o.stats) std::cout << "ondrel-game: " << s.stats.Summary() << std::endl;
         s.code = s.session.Finish(s.frame);
         if (s.window && !s.o.screenshot.empty() && !SaveScreenshot(*s.scene, *s.window, s.o.screenshot)) s.code = 1;
         s.running = false;

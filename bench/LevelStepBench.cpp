@@ -160,7 +160,7 @@ public:
             _world.removeCollisionObject(_world.getCollisionObjectArray()[i]);
     }
 
-    void Step(float dt) { _world.stepSimulation(dt, 0, dt); }
+    [[gnu::noinline]] void Step(float dt) { _world.stepSimulation(dt, 0, dt); }
     // Between steps, outside the timing: what the game's code decided goes into the copy (the
     // motors' speeds, the wheels' steering, where kinematic bodies are moved), and the copies of
     // what the game removed or reshaped (a blast, a reset) go, as their shapes may be gone.

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 #include "app/GameApp.h"
 #include "engine/core/Time.h"
 #include "tests/support/TempDir.h"
@@ -104,4 +105,18 @@ TEST(GameAppTest, LevelStartsStraightIntoThatLevel) {
     std::ifstream in(dir / "ondrel.log");
     const std::string log(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(log.find("加载关卡7"), std::string::npos) << log;  // the game's "loading level 7"
+}
+
+TEST(FrameStatsTest, MeanNearestRankPercentileAndWorst) {
+    Ondrel::App::FrameStats stats;
+    EXPECT_EQ(stats.Summary(),
+              "frames 0, mean 0.00 ms, p95 0.00 ms, worst 0.00 ms (CPU time of the frame's work; "
+              "GPU time not measured)");
+    // 1..20 ms in a shuffled order: the 19th of 20 is the 95th percentile.
+    for (int ms : {7, 20, 1, 14, 3, 19, 5, 12, 9, 16, 2, 11, 18, 4, 13, 6, 17, 8, 15, 10}) stats.Add(ms / 1000.0);
+    EXPECT_EQ(stats.frames(), 20u);
+    EXPECT_NEAR(stats.MeanMs(), 10.5, 1e-9);
+    EXPECT_NEAR(stats.PercentileMs(95.0), 19.0, 1e-9);
+    EXPECT_NEAR(stats.PercentileMs(50.0), 10.0, 1e-9);
+    EXPECT_NEAR(stats.WorstMs(), 20.0, 1e-9);
 }
