@@ -29,9 +29,11 @@ const char* const AnalyseUsage =
     "  The same seed gives the same figures for any J.\n"
     "  --gate G,G,...  plays only those parts (random, tolerance, window, mechanism, stars, tips;\n"
     "                  all: every part) and exits non-zero unless every level passes their gates.\n"
-    "usage: ondrel-levels solve [--level N] [--content DIR] [--jobs J] [--seed S] [--restarts R]\n"
+    "usage: ondrel-levels solve [--level N] [--content DIR] [--jobs J] [--seed S] [--restarts R] [--widen]\n"
     "  Searches each level's drop points without its stored solution (R random lines, default\n"
     "  240, then local refinement around the winners) and prints the best and widest lines.\n"
+    "  --widen  instead moves the stored line's drops about for the most wins jittered by 20 cm,\n"
+    "           keeping its stars, and prints the line it ends on.\n"
     "usage: ondrel-levels stars --level N [--content DIR] [--jobs J] [--line X,Y;X,Y;...]\n"
     "  Lists, for each star of level N, the nearest places that its stored line reaches in nine\n"
     "  runs of ten (as stored and jittered by 3 cm) and that dropping every piece from the top at\n"
@@ -48,6 +50,7 @@ struct Options {
     unsigned seed = 1;
     int runs = 40;
     int restarts = 240;
+    bool widen = false;
     bool gate = false;
     std::set<std::string> gates;  // empty: every one
     std::vector<glm::vec2> line;
@@ -69,6 +72,10 @@ std::optional<Options> Parse(int argc, char** argv, const fs::path& defaultConte
     const bool solve = std::string(argv[1]) == "solve";
     for (int i = 2; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--widen" && solve) {
+            o.widen = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = flag + " needs a value";
             return std::nullopt;
@@ -189,6 +196,15 @@ int AnalyseCommand(int argc, char** argv, const fs::path& defaultContent) {
                 so.goDelaySeconds = Solution::Load(o.content / Solution::Key(n)).motorDelaySeconds;
             } catch (const std::exception&) {
                 // No stored line to take the GO delay from: the default.
+            }
+            if (o.widen) {
+                Solution stored = Solution::Load(o.content / Solution::Key(n));
+                so.widthRuns = 12;
+                so.widthCm = 20.0;
+                so.perSeed = 11;
+                so.steps = {0.12f, 0.08f, 0.05f, 0.03f};
+                Solver(pool, so).Widen(n, stored.drops, stored.expectStars, std::cout);
+                continue;
             }
             Solver solver(pool, so);
             const SolveReport r = solver.Solve(n);

@@ -141,6 +141,70 @@ SolveReport Solver::Solve(int level) {
     return report;
 }
 
+FoundLine Solver::Widen(int level, const std::vector<glm::vec2>& drops, int stars, std::ostream& out) {
+    std::mt19937 random = Stream(_options.seed, level, Width + 1);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const auto jittered = [&](const std::vector<glm::vec2>& line) {
+        std::vector<Attempt> batch;
+        Attempt exact;
+        exact.level = level;
+        exact.drops = line;
+        exact.goDelaySeconds = _options.goDelaySeconds;
+        batch.push_back(exact);
+        for (int run = 0; run < _options.widthRuns; ++run) {
+            Attempt a = exact;
+            for (glm::vec2& d : a.drops) {
+                const float angle = 6.2831853f * u(random),
+                            reach = float(_options.widthCm / 100.0) * std::sqrt(u(random));
+                d += glm::vec2(reach * std::cos(angle), reach * std::sin(angle));
+            }
+            batch.push_back(a);
+        }
+        return batch;
+    };
+    // Every candidate of a round is scored against the same jitters, so that they compare fairly.
+    const auto score = [&](const std::vector<std::vector<glm::vec2>>& lines) {
+        const std::vector<Attempt> pattern = jittered(lines.front());
+        std::vector<Attempt> batch;
+        for (const auto& line : lines)
+            for (const Attempt& p : pattern) {
+                Attempt a = p;
+                for (size_t i = 0; i < a.drops.size(); ++i) a.drops[i] += line[i] - lines.front()[i];
+                batch.push_back(a);
+            }
+        const std::vector<Outcome> o = _pool.Run(batch);
+        std::vector<double> widths;
+        const size_t per = pattern.size();
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const Outcome& exact = o[l * per];
+            if (!exact.Won() || exact.stars < stars) {
+                widths.push_back(-1.0);
+                continue;
+            }
+            int won = 0;
+            for (size_t k = 1; k < per; ++k) won += o[l * per + k].Won();
+            widths.push_back(double(won) / double(per - 1));
+        }
+        return widths;
+    };
+    FoundLine best{drops, stars, score({drops}).front()};
+    out << fmt::format("level {}: as stored {:.0f}% within {} cm\n", level, 100.0 * best.width, _options.widthCm);
+    for (float step : _options.steps) {
+        std::normal_distribution<float> move(0.0f, step);
+        std::vector<std::vector<glm::vec2>> lines{best.drops};
+        for (int k = 0; k < _options.perSeed; ++k) {
+            std::vector<glm::vec2> line = best.drops;
+            for (glm::vec2& d : line) d += glm::vec2(move(random), move(random));
+            lines.push_back(line);
+        }
+        const std::vector<double> widths = score(lines);
+        for (size_t l = 1; l < lines.size(); ++l)
+            if (widths[l] > widths[0] && widths[l] > best.width) best = {lines[l], stars, widths[l]};
+        out << fmt::format("  moves of {:.2f} m: {:.0f}% {}\n", step, 100.0 * best.width, Drops(best.drops));
+    }
+    return best;
+}
+
 void Solver::Print(const SolveReport& r, std::ostream& out) const {
     if (!r.problem.empty()) {
         out << fmt::format("level {}: {}\n", r.level, r.problem);

@@ -48,6 +48,11 @@ public:
     SolveReport Solve(int level);
     void Print(const SolveReport& r, std::ostream& out) const;
 
+    // Moves a stored line's drops about to give it the most room for a finger: rounds of small
+    // moves, each scored by its wins among `widthRuns` replays jittered by `widthCm`, kept only
+    // while the line itself still wins with at least `stars` stars.
+    FoundLine Widen(int level, const std::vector<glm::vec2>& drops, int stars, std::ostream& out);
+
 private:
     WorkerPool& _pool;
     SolveOptions _options;
