@@ -1,5 +1,6 @@
 #include "game/DragAid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioManager.h"
@@ -76,9 +77,26 @@ void DragAid::UpdateTray(GameLevel* board) {
     GameObject* panel = tray.Get();
     if (!panel) return;
     bool wanted = false;
+    RectTransform* last = nullptr;
     if (board)
         for (const auto& icon : board->icons)
-            if (icon && icon->gameObject()->activeSelf()) wanted = true;
+            if (icon && icon->gameObject()->activeSelf()) {
+                wanted = true;
+                last = icon->GetComponent<RectTransform>();
+            }
+    // As wide as its icons: from its left edge to the right edge of the last one still in it.
+    auto* panelRect = panel->GetComponent<RectTransform>();
+    if (panelRect && last) {
+        if (_fullTrayWidth <= 0.0f) _fullTrayWidth = panelRect->sizeDelta.x;
+        const glm::vec4 p = panelRect->screenRect(), r = last->screenRect();
+        const float ppu = panelRect->parentFrame().pixelsPerUnit.x;
+        if (ppu > 0.0f) {
+            // Where the layout puts the icon, not where a flight back to it has got to.
+            const float right = r.x + r.z - last->transform()->localPosition().x * last->parentFrame().pixelsPerUnit.x;
+            const float width = std::clamp((right - p.x) / ppu + trayEndPadding, 0.0f, _fullTrayWidth);
+            panelRect->SetSizeWithCurrentAnchors({width, panelRect->size().y});
+        }
+    }
     if (Car* car = game ? game->car() : nullptr; car && car->motorRunning()) wanted = false;
     Transform* t = panel->transform();
     const float now = t->localScale().y;

@@ -29,8 +29,11 @@ public:
     // A flat, thin object (inactive until a piece is held) laid under the held piece.
     Engine::ObjectRef<Engine::GameObject> marker;
     float holdAboveMm = 10.0f;
-    // The tray panel: it shrinks away once it holds no icon and while the car drives.
+    // The tray panel: as wide as the icons it holds (up to its width in the content), it
+    // shrinks away once it holds none and while the car drives.
     Engine::ObjectRef<Engine::GameObject> tray;
+    // Units of panel beyond the last icon's right edge.
+    float trayEndPadding = 50.0f;
     float trayShrinkSeconds = 0.2f;
     std::shared_ptr<Engine::AudioClip> pickUpSound;
     std::shared_ptr<Engine::AudioClip> refuseSound;
@@ -56,6 +59,7 @@ private:
     Engine::ObjectRef<GameLevel> _board;
     Engine::ObjectRef<FloatObject> _held;
     glm::vec3 _lastHeldAt{0.0f};
+    float _fullTrayWidth = 0.0f;
     static inline int _refusals = 0;
 };
 

@@ -41,6 +41,7 @@ void GameTypes::Register() {
         .Field("holdAboveMm", &DragAid::holdAboveMm)
         .Field("tray", &DragAid::tray)
         .Field("trayShrinkSeconds", &DragAid::trayShrinkSeconds)
+        .Field("trayEndPadding", &DragAid::trayEndPadding)
         .Field("pickUpSound", &DragAid::pickUpSound)
         .Field("refuseSound", &DragAid::refuseSound)
         .Field("knockSound", &DragAid::knockSound)
