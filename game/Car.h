@@ -24,18 +24,18 @@ namespace Ondrel::Game {
 // attempt: a "Win" trigger gives true, a contact with "Fail" gives false.
 class Car : public Engine::VehicleBase {
 public:
-    static constexpr float IdleVolume = 0.6f;
-    // Below this height the car is out of the level for good.
+    static constexpr float IdleVolume = 0.6f;  // engine sound volume (0-1) with the motor off
+    // Below this height (m) the car is out of the level for good.
     static constexpr float FallenHeight = -20.0f;
 
-    float maxBrakeTorque = 3000.0f;
-    float maxMotorTorque = 1000.0f;
+    float maxBrakeTorque = 3000.0f;  // N*m per wheel with the motor off
+    float maxMotorTorque = 1000.0f;  // N*m per wheel while the motor runs
     std::shared_ptr<Engine::AudioClip> engineRunningSound;
     // One smoke effect per wheel; entry i belongs to wheel i.
     std::vector<Engine::ObjectRef<Engine::ParticleSystem>> smokeParticles;
     // true = win, false = loss; listeners are added at run time.
     Engine::Event<bool> OnGameOver;
-    // Share of the Z velocity removed every physics step, clamped to [0, 1].
+    // Share (0-1) of the Z velocity removed every physics step; values outside are clamped.
     float velocityCorrectionFactor = 0.9f;
 
     // Stores the start, moves the car there and makes it dynamic; rotation and velocity stay.

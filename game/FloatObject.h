@@ -30,16 +30,21 @@ public:
     enum class TorqueType : int32_t { WorldUp = 0, WorldUpBidirectional = 1 };
     enum class ShapeType : int32_t { Cylinder = 0, Cube = 1, Sphere = 2 };
 
-    // Contacts weaker than this impulse make no sound; the volume is the impulse over the scale.
+    // Contacts weaker than this impulse (N*s) make no sound; the volume is the impulse over the
+    // scale (N*s for full volume).
     static constexpr float CollisionSoundThreshold = 100.0f;
     static constexpr float CollisionVolumeScale = 20000.0f;
 
+    // While in the water: the spin falls by a factor exp(-angularDrag^2 * t) over t seconds
+    // (angularDrag in s^-1/2; 0 leaves it to the water).
     float angularDrag = 0.0f;
+    // Righting: angular acceleration in rad/s^2 towards upright, scaled by the sine of half the
+    // tilt (so `torque` upside down, half of it at 60 degrees off); 0 does not right.
     float torque = 0.0f;
     TorqueType torqueMode = TorqueType::WorldUp;
-    float fluidDensity = 100.0f;
-    float fluidDensityCoefficient = 0.5f;
-    float finalTorqueCoefficient = 0.1f;
+    float fluidDensity = 100.0f;           // kg/m^3, of the water this piece floats in
+    float fluidDensityCoefficient = 0.5f;  // the piece's density as a share of the water's (0.5 floats half under)
+    float finalTorqueCoefficient = 0.1f;   // share of the water's torque applied (1 = physical)
     ShapeType shapeType = ShapeType::Cube;
     std::shared_ptr<Engine::AudioClip> collisionSound;
     std::shared_ptr<Engine::AudioClip> fallInWaterSound;

@@ -18,9 +18,9 @@ class VehicleBase;
 // to the vehicle's top wheel speed and its brake holds it.
 class WheelController : public Component {
 public:
-    float radius = 0.24f;
-    float wheelMass = 0.5f;
-    // Friction of the tyre; contacts take the larger of it and the ground's, so that wheels
+    float radius = 0.24f;    // m
+    float wheelMass = 0.5f;  // kg
+    // Friction coefficient of the tyre (no unit); contacts take the larger of it and the ground's, so that wheels
     // grip on any surface.
     float friction = 1.5f;
 
