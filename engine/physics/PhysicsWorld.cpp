@@ -512,22 +512,30 @@ void PhysicsWorld::SyncBodies(float dt) {
         const glm::quat q = t->rotation();
         // Moved between frames and not since: every step of this frame gets the frame's pace, by
         // placing the pose Bullet measures the step's motion from that far behind.
+        const bool teleported = b->_teleported;
+        b->_teleported = false;
         const bool framePaced =
-            b->_appliedKinematic && b->_frameMoved && p == b->_framePosition && q == b->_frameRotation;
+            !teleported && b->_appliedKinematic && b->_frameMoved && p == b->_framePosition && q == b->_frameRotation;
         if (framePaced) {
             btTransform from;
             btTransformUtil::integrateTransform(ToBt(p + q * b->_com, q), ToBt(-b->_frameVelocity),
                                                 ToBt(-b->_frameAngular), dt, from);
             rb.setInterpolationWorldTransform(from);
         }
-        if (b->_poseKnown && p == b->_syncedPosition && q == b->_syncedRotation) continue;
+        if (!teleported && b->_poseKnown && p == b->_syncedPosition && q == b->_syncedRotation) continue;
         const btTransform pose = ToBt(p + q * b->_com, q);
         rb.setWorldTransform(pose);
         b->_motion->pose = pose;
         // A kinematic body keeps its previous pose there, so that the step sees how it moved.
-        if (!b->_appliedKinematic || !b->_poseKnown) rb.setInterpolationWorldTransform(pose);
+        if (!b->_appliedKinematic || !b->_poseKnown || teleported) rb.setInterpolationWorldTransform(pose);
         if (!b->_appliedKinematic) rb.activate(true);
+        if (teleported) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
         _impl->world.updateSingleAabb(&rb);
+        // The contacts it had where it stood would carry their impulses into the new place.
+        if (teleported && rb.getBroadphaseHandle()) _impl->world.refreshBroadphaseProxy(&rb);
         b->_syncedPosition = p;
         b->_syncedRotation = q;
         b->_poseKnown = true;

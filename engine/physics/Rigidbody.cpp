@@ -177,6 +177,17 @@ glm::quat Rigidbody::rotation() const { return transform()->rotation(); }
 void Rigidbody::MovePosition(const glm::vec3& p) { transform()->SetPosition(p); }
 void Rigidbody::MoveRotation(const glm::quat& q) { transform()->SetRotation(q); }
 
+void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
+    transform()->SetPositionAndRotation(position, rotation);
+    _teleported = true;
+    _frameKnown = _frameMoved = false;
+    ClearPending();
+    if (_body) {
+        _body->setLinearVelocity(btVector3(0, 0, 0));
+        _body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
 glm::vec3 Rigidbody::worldCenterOfMass() const {
     Transform* t = transform();
     return t->position() + t->rotation() * _com;

@@ -60,6 +60,10 @@ public:
     // Kinematic bodies move there in the next step, carrying what they push; others teleport.
     void MovePosition(const glm::vec3& p);
     void MoveRotation(const glm::quat& q);
+    // Puts the body (kinematic or not) at a pose as if it had always stood there: the next step
+    // sees no motion, so nothing on the way or at either place is pushed, and the body keeps no
+    // speed and no contact from where it was.
+    void Teleport(const glm::vec3& position, const glm::quat& rotation);
 
     // The centre of mass and rotation as the simulation holds them (inside a step's hooks too,
     // where the transform is not yet moved); the transform's pose when not in a world.
@@ -146,6 +150,7 @@ private:
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool _poseKnown = false;
+    bool _teleported = false;  // moved by Teleport since the last sync
     // A kinematic body's pose at the start of the frame and the velocity of its last move made
     // between frames (Update, tweens): the steps of the frame carry what it touches at that pace.
     glm::vec3 _framePosition{0.0f};

@@ -190,6 +190,35 @@ TEST(RigidbodyTest, KinematicBodyPushesDynamicOnes) {
     EXPECT_GT(ball->velocity().x, 0.5f);
 }
 
+// A held body put somewhere else by Teleport arrives as if it had always stood there: a ball it
+// jumps past and a ball it lands against stay put, where the same jump as a move hurls the one it
+// lands against.
+TEST(RigidbodyTest, TeleportedKinematicBodyPushesNothingOnTheWayOrWhereItLands) {
+    for (const bool teleport : {true, false}) {
+        SCOPED_TRACE(teleport ? "teleport" : "move");
+        PhysicsTestScene t;
+        Rigidbody* held = t.DynamicBox({-6, 0, 0});
+        held->SetKinematic(true);
+        Rigidbody* passed = t.DynamicSphere({0, 0, 0});
+        Rigidbody* there = t.DynamicSphere({7.0f, 0, 0});
+        for (Rigidbody* ball : {passed, there}) ball->SetUseGravity(false);
+        t.Step();
+        if (teleport)
+            held->Teleport({6, 0, 0}, glm::quat(1, 0, 0, 0));
+        else
+            held->MovePosition({6, 0, 0});
+        for (int i = 0; i < 5; ++i) t.Step();
+        const float fastest = std::max(glm::length(passed->velocity()), glm::length(there->velocity()));
+        if (teleport) {
+            EXPECT_LT(fastest, 0.01f);
+            EXPECT_NEAR(held->transform()->position().x, 6.0f, 1e-5f);
+            EXPECT_LT(glm::length(held->velocity()), 1e-4f);
+        } else {
+            EXPECT_GT(fastest, 1.0f) << "the fixture no longer shows what a move does";
+        }
+    }
+}
+
 // Moved by frame code at 60 frames a second against 50 steps: steps see one frame's move or two.
 // The body still moves at one pace, and a box resting on it rides along instead of slipping back.
 TEST(RigidbodyTest, KinematicBodyMovedEveryFrameCarriesWhatRestsOnItAtItsPace) {
