@@ -17,7 +17,7 @@ void Account::PassLevel(int32_t level, int32_t star) {
     Engine::Log::Info("PassLevel: {0}, {1}", level, star);
     auto it = std::find_if(saveLevels.begin(), saveLevels.end(), [&](const SaveLevel& s) { return s.level == level; });
     if (it != saveLevels.end())
-        it->star = star;
+        it->star = std::max(it->star, star);
     else
         saveLevels.push_back({level, star});
 }

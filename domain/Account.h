@@ -20,7 +20,7 @@ public:
     int32_t completedLevel() const;
     // Stars of the first entry for `level`; 0 when there is none.
     int32_t GetSaveLevel(int32_t level) const;
-    // Records a win: the latest star count replaces the old one, also when it is lower.
+    // Records a win; a level won again keeps its best star count.
     void PassLevel(int32_t level, int32_t star);
     void FinishGuide() { guide = false; }
 

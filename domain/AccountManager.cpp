@@ -29,9 +29,15 @@ void AccountManager::OnCreate() {
 }
 
 void AccountManager::OnApplicationPause(bool paused) {
-    if (!paused) return;
-    if (auto saved = Engine::SaveStore::Default().Save(SAVE, _account); !saved)
+    if (paused) Save();
+}
+
+bool AccountManager::Save() {
+    if (auto saved = Engine::SaveStore::Default().Save(SAVE, _account); !saved) {
         Log::Error("Account: the player record was not saved: {}", saved.error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Ondrel::Domain

@@ -6,7 +6,7 @@
 namespace Ondrel::Domain {
 
 // Holds the player record for the whole run: read from the default save store when the service
-// is created, written back each time the app is paused.
+// is created, written back each time the app is paused and whenever the game changes it.
 class AccountManager final : public Engine::FrameworkSingleton<AccountManager> {
 public:
     static constexpr const char* SAVE = "Account";
@@ -14,6 +14,9 @@ public:
     ~AccountManager() override;
     // The record, shared by reference with every user.
     Domain::Account& Account() { return _account; }
+    // Writes the record to the save store now, in one transaction; false (with the reason in the
+    // log) when the store refused it.
+    bool Save();
 
 private:
     friend class Engine::FrameworkSingleton<AccountManager>;

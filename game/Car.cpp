@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -27,22 +28,25 @@ void Car::Awake() {
     for (auto& wheel : wheels)
         if (wheel && !wheel->GetComponent<CarWheelContact>()) wheel->gameObject()->AddComponent<CarWheelContact>();
     _wheelPoses.clear();
-    for (auto& wheel : wheels)
+    _groundClearance = 0.0f;
+    for (auto& wheel : wheels) {
         _wheelPoses.push_back(wheel ? WheelPose{transform()->InverseTransformPoint(wheel->transform()->position()),
                                                 glm::inverse(transform()->rotation()) * wheel->transform()->rotation()}
                                     : WheelPose{});
+        if (wheel) _groundClearance = std::max(_groundClearance, wheel->radius - _wheelPoses.back().position.y);
+    }
 }
 
 void Car::SettleParts() {
     for (size_t i = 0; i < wheels.size() && i < _wheelPoses.size(); ++i) {
         WheelController* wheel = wheels[i].Get();
         if (!wheel) continue;
-        wheel->transform()->SetPositionAndRotation(transform()->TransformPoint(_wheelPoses[i].position),
-                                                   transform()->rotation() * _wheelPoses[i].rotation);
-        if (Rigidbody* body = wheel->body()) {
-            body->SetVelocity(glm::vec3(0.0f));
-            body->SetAngularVelocity(glm::vec3(0.0f));
-        }
+        const glm::vec3 position = transform()->TransformPoint(_wheelPoses[i].position);
+        const glm::quat rotation = transform()->rotation() * _wheelPoses[i].rotation;
+        if (Rigidbody* body = wheel->body())
+            body->Teleport(position, rotation);
+        else
+            wheel->transform()->SetPositionAndRotation(position, rotation);
     }
     if (_rigidbody) {
         _rigidbody->SetVelocity(glm::vec3(0.0f));
@@ -78,10 +82,35 @@ void Car::FixedUpdate() {
         OnGameOver.Invoke(false);
     }
     _fallen = fallen;
+    WatchProgress();
     const float f = std::clamp(velocityCorrectionFactor, 0.0f, 1.0f);
     glm::vec3 v = body->velocity();
     v.z -= v.z * f;
     body->SetVelocity(v);
+}
+
+void Car::StartWatch() {
+    _bestX = transform()->position().x;
+    _sinceHeadway = 0.0f;
+    _overturnedFor = 0.0f;
+}
+
+void Car::WatchProgress() {
+    if (!_motorRunning || _stuck) return;
+    const float x = transform()->position().x;
+    if (x > _bestX + Headway) {
+        _bestX = x;
+        _sinceHeadway = 0.0f;
+    } else {
+        _sinceHeadway += Time::fixedDeltaTime;
+    }
+    _overturnedFor = transform()->up().y < OverturnedUpY ? _overturnedFor + Time::fixedDeltaTime : 0.0f;
+    if (_sinceHeadway < stuckSeconds && _overturnedFor < overturnedSeconds) return;
+    _stuck = true;
+    Log::Info("Car: stuck at ({:.1f}, {:.1f}), {}", transform()->position().x, transform()->position().y,
+              _overturnedFor >= overturnedSeconds ? "on its side or roof" : "no headway");
+    SwitchMotor(false).Forget();
+    OnGameOver.Invoke(false);
 }
 
 void Car::Update() {
@@ -124,7 +153,8 @@ void Car::SetStartPosition(const glm::vec3& position) {
     if (_rigidbody) _rigidbody->SetKinematic(false);
 }
 
-Task<> Car::ResetCar() {
+Task<> Car::ResetCar(std::function<bool()> holdWhile) {
+    const uint64_t reset = ++_resets;
     for (auto& wheel : wheels) {
         if (!wheel) continue;
         wheel->brakeTorque = 0.0f;
@@ -132,13 +162,27 @@ Task<> Car::ResetCar() {
         wheel->SetAngularVelocity(0.0f);
     }
     _motorRunning = false;
+    _stuck = false;
     if (_rigidbody) _rigidbody->SetKinematic(true);
-    co_await Async::EndOfFrame();
-    // Facing +X, along the level.
-    transform()->SetPositionAndRotation(_carStartPosition, Transform::FromEuler({0.0f, 90.0f, 0.0f}));
+    // Home at once, facing +X along the level: left where the attempt ended, the car would touch
+    // what a new level copy built in this frame has there (a star past the goal). A jump home
+    // seen as motion would hurl what it passes or lands on, the car's own wheels included.
+    const glm::quat facing = Transform::FromEuler({0.0f, 90.0f, 0.0f});
+    if (_rigidbody)
+        _rigidbody->Teleport(_carStartPosition, facing);
+    else
+        transform()->SetPositionAndRotation(_carStartPosition, facing);
     SettleParts();
-    // The next frame's end: a wait made while ending a frame belongs to the following one.
     co_await Async::EndOfFrame();
+    if (reset != _resets) co_return;
+    if (holdWhile) {
+        co_await Async::WaitWhile(std::move(holdWhile));
+        if (reset != _resets) co_return;
+    }
+    // The next frame's end at the soonest: a wait made while ending a frame belongs to the
+    // following one.
+    co_await Async::EndOfFrame();
+    if (reset != _resets) co_return;
     if (_rigidbody) _rigidbody->SetKinematic(false);
     // The held body's jump home reached the wheels through their hinges during the wait.
     SettleParts();
@@ -146,6 +190,7 @@ Task<> Car::ResetCar() {
 }
 
 Task<> Car::SwitchMotor(bool motorRunning) {
+    if (motorRunning && !_motorRunning) StartWatch();
     _motorRunning = motorRunning;
     if (AudioManager* audio = AudioManager::Instance()) {
         Task<> stopped = audio->Ambient().StopAsync(engineRunningSound, 0.0f);

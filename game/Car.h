@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,15 +39,29 @@ public:
     Engine::Event<bool> OnGameOver;
     // Share (0-1) of the Z velocity removed every physics step; values outside are clamped.
     float velocityCorrectionFactor = 0.9f;
+    // While the motor runs, a car that gains no ground along the level for `stuckSeconds`, or
+    // lies on its side or roof for `overturnedSeconds`, ends the attempt as lost: pinned, tipped
+    // over or standing on a piece, it would otherwise keep the attempt going for ever.
+    float stuckSeconds = 6.0f;
+    float overturnedSeconds = 2.0f;
+    static constexpr float Headway = 0.1f;         // metres along +X that count as progress
+    static constexpr float OverturnedUpY = 0.35f;  // the car's up axis this low: on its side or roof
 
     // Stores the start, moves the car there and makes it dynamic; rotation and velocity stay.
     void SetStartPosition(const glm::vec3& position);
-    // Puts the car back at its start with the motor off (over two frame ends).
-    Engine::Task<> ResetCar();
+    // Holds the car (kinematic, motor off) and puts it back at its start, facing along the level,
+    // at once; lets it go at the end of the next frame or later, once `holdWhile` (when given) no
+    // longer holds. A newer reset takes over from one still in flight.
+    Engine::Task<> ResetCar(std::function<bool()> holdWhile = {});
     // Switches the motor; the next physics step already drives or brakes accordingly.
     Engine::Task<> SwitchMotor(bool motorRunning);
 
+    // How far the car's origin stands above the lowest point of its wheels when it rests on
+    // level ground: a car placed with its origin on a surface would start inside it.
+    float GroundClearance() const { return _groundClearance; }
     bool motorRunning() const { return _motorRunning; }
+    // The last loss it reported was the car being stuck or overturned; cleared by a reset.
+    bool stuck() const { return _stuck; }
     const glm::vec3& carStartPosition() const { return _carStartPosition; }
     Engine::Rigidbody* rigidbody() const { return _rigidbody.Get(); }
 
@@ -67,12 +83,20 @@ private:
     Engine::ObjectRef<Engine::Rigidbody> _rigidbody;
     bool _motorRunning = false;
     bool _fallen = false;
+    bool _stuck = false;
+    float _bestX = 0.0f;          // furthest along +X since the motor last started
+    float _sinceHeadway = 0.0f;   // seconds of driving since that
+    float _overturnedFor = 0.0f;  // seconds spent on its side or roof while driving
+    void StartWatch();
+    void WatchProgress();
     glm::vec3 _carStartPosition{0.0f};
     struct WheelPose {
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     std::vector<WheelPose> _wheelPoses;  // local to the car, as built
+    float _groundClearance = 0.0f;
+    uint64_t _resets = 0;  // counts resets, so that one overtaken by a newer one stops
 };
 
 }  // namespace Ondrel::Game

@@ -118,6 +118,9 @@ Task<> Game::StartAsync() {
         if (loaded) {
             _car = loaded;
             _carListener = _car->OnGameOver.Subscribe([this](bool win) { OnGameOver(win); });
+            // The car starts on its wheels: with its origin on the bank it would stand inside it,
+            // and every reset there would throw it clear of the bank.
+            carStartPosition.y += _car->GroundClearance();
             _car->SetStartPosition(carStartPosition);
             PlayerShortcut::Set(_car->gameObject());
         }
@@ -297,6 +300,12 @@ Task<> Game::ResetLevel() {
     DiscardLevel();
 
     const uint64_t serial = ++_resetSerial;
+    // The car is held from here until the new copy is in play: with the old copy gone it would
+    // fall through where the level was, and report the fall as this attempt's loss.
+    if (_car)
+        _carReset = _car->ResetCar([self = ObjectRef<Game>(this), serial] {
+            return self && self->_resetSerial == serial && !self->_gameLevel;
+        });
     const int32_t level = currentLevel;
     LevelLoad load;
     try {
@@ -335,7 +344,6 @@ Task<> Game::ResetLevel() {
     if (Camera* camera = Camera::main())
         if (auto* framing = camera->GetComponent<CameraFraming>())
             framing->Frame(CameraFraming::LevelFrame(*board, carStartPosition));
-    if (_car) _carReset = _car->ResetCar();
     SetText(starCountText, std::to_string(board->StarAmount()));
     SetActive(handTip, GuidePointsAtTray());
     if (Scene* scene = gameObject() ? &gameObject()->scene() : Scene::Active())
@@ -392,6 +400,9 @@ void Game::UnloadLevel() {
 void Game::DiscardLevel() {
     if (!_gameLevel) return;
     _levelListeners.clear();
+    // Out of the world at once: the destroy waits for the frame's end, and the steps before it
+    // would let the old pieces collect the stars of a new copy built meanwhile.
+    _gameLevel->gameObject()->SetActive(false);
     Object::Destroy(_gameLevel->gameObject());
     _gameLevel = nullptr;
     UnloadLevel();
@@ -412,6 +423,8 @@ Task<> Game::GameOverAsync(bool win) {
         if (currentLevel <= LastLevel - 1) PreLoadLevel(currentLevel + 1).Forget();
         if (!_gameLevel) throw ONDREL_LOGIC_ERROR("a win was reported with no level board in play");
         AccountManager::Instance().Account().PassLevel(currentLevel, _gameLevel->StarAmount());
+        // A win is kept at once: a game closed or killed before its next pause would lose it.
+        AccountManager::Instance().Save();
         for (auto& effect : winEffects)
             if (effect) effect->Play();
         co_await Async::Delay(WinPopupDelay);
@@ -419,7 +432,10 @@ Task<> Game::GameOverAsync(bool win) {
         PopupManager::ShowPopup("WinPopup", UI::Popups::WinResult::Make(_gameTime, stars, currentLevel));
     } else {
         PlaySound(loseSound);
-        PopupManager::ShowPopup("FailPopup");
+        if (_car && _car->stuck())
+            PopupManager::ShowPopup("FailPopup", std::string(CarStuck));
+        else
+            PopupManager::ShowPopup("FailPopup");
     }
     RequestReview();
 }

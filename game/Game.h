@@ -47,6 +47,8 @@ public:
     static constexpr const char* LoadFailed = "The level could not be loaded";
     static constexpr const char* CarLoadFailed = "The car could not be loaded";
     static constexpr const char* SaveNotKept = "Progress cannot be saved for now: it is kept until the game closes";
+    // The fail popup's message when the car gave up rather than fell or crashed.
+    static constexpr const char* CarStuck = "The car is stuck";
 
     Engine::ObjectRef<Engine::GameObject> startUI;
     Engine::ObjectRef<Engine::GameObject> gameUI;

@@ -123,7 +123,11 @@ void Guide::FinishCurrent() {
     }
     ++_step;
     Log::Info("FinishCurrent: {0}", _step);
-    if (_step >= maxStep) Domain::AccountManager::Instance().Account().FinishGuide();
+    if (_step >= maxStep) {
+        Domain::AccountManager& accounts = Domain::AccountManager::Instance();
+        accounts.Account().FinishGuide();
+        accounts.Save();
+    }
     SaveResult saved = SaveStore::Default().Save<int32_t>(SAVE_KEY, _step);
     if (!saved) Log::Error("Guide: step {} not saved: {}", _step, saved.error);
 }

@@ -68,7 +68,9 @@ void LevelPlayTypes::Register() {
         .Field("maxMotorTorque", &Car::maxMotorTorque)
         .Field("engineRunningSound", &Car::engineRunningSound)
         .Field("smokeParticles", &Car::smokeParticles)
-        .Field("velocityCorrectionFactor", &Car::velocityCorrectionFactor);
+        .Field("velocityCorrectionFactor", &Car::velocityCorrectionFactor)
+        .Field("stuckSeconds", &Car::stuckSeconds)
+        .Field("overturnedSeconds", &Car::overturnedSeconds);
     MovePlatformer::Register();
 }
 

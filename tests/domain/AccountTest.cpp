@@ -18,7 +18,7 @@ using Engine::SaveStore;
 
 namespace {
 
-TEST(AccountTest, PassLevelKeepsOneEntryPerLevelInFirstPassedOrderWithTheLatestStars) {
+TEST(AccountTest, PassLevelKeepsOneEntryPerLevelInFirstPassedOrderWithTheBestStars) {
     Account a;
     EXPECT_EQ(a.completedLevel(), -1);
     EXPECT_EQ(a.GetSaveLevel(0), 0);
@@ -30,10 +30,11 @@ TEST(AccountTest, PassLevelKeepsOneEntryPerLevelInFirstPassedOrderWithTheLatestS
     EXPECT_EQ(a.completedLevel(), 0);
     a.PassLevel(3, 3);
     a.PassLevel(5, 1);
-    a.PassLevel(3, 1);  // lower than before: the latest win counts
-    EXPECT_EQ(a.saveLevels, (std::vector<SaveLevel>{{0, 2}, {3, 1}, {5, 1}}));
+    a.PassLevel(3, 1);  // a replay with fewer stars takes nothing away
+    a.PassLevel(5, 3);  // one with more raises the count
+    EXPECT_EQ(a.saveLevels, (std::vector<SaveLevel>{{0, 2}, {3, 3}, {5, 3}}));
     EXPECT_EQ(a.completedLevel(), 5);
-    EXPECT_EQ(a.GetSaveLevel(3), 1);
+    EXPECT_EQ(a.GetSaveLevel(3), 3);
     EXPECT_EQ(a.GetSaveLevel(4), 0);
     a.FinishGuide();
     EXPECT_FALSE(a.guide);
@@ -55,7 +56,7 @@ protected:
     std::filesystem::path dir = temp.path();
 };
 
-TEST_F(AccountManagerTest, NewPlayerRecordIsStoredOnPauseOnlyAndComesBackAfterARestart) {
+TEST_F(AccountManagerTest, NewPlayerRecordIsStoredOnPauseOrWhenAskedAndComesBackAfterARestart) {
     Account& a = AccountManager::Instance().Account();
     EXPECT_EQ(a, Account{});
     a.PassLevel(0, 3);
@@ -68,11 +69,14 @@ TEST_F(AccountManagerTest, NewPlayerRecordIsStoredOnPauseOnlyAndComesBackAfterAR
     Engine::Application::SetPaused(true);
     Engine::Application::SetPaused(false);
     a.PassLevel(2, 1);  // after the last pause: lost with the run
-
     Restart();
-    const Account& back = AccountManager::Instance().Account();
-    EXPECT_EQ(back.saveLevels, (std::vector<SaveLevel>{{0, 3}, {1, 2}}));
-    EXPECT_FALSE(back.guide);
+    EXPECT_EQ(AccountManager::Instance().Account().saveLevels, (std::vector<SaveLevel>{{0, 3}, {1, 2}}));
+    EXPECT_FALSE(AccountManager::Instance().Account().guide);
+
+    AccountManager::Instance().Account().PassLevel(2, 1);
+    EXPECT_TRUE(AccountManager::Instance().Save());  // kept at once, with no pause
+    Restart();
+    EXPECT_EQ(AccountManager::Instance().Account().saveLevels, (std::vector<SaveLevel>{{0, 3}, {1, 2}, {2, 1}}));
 }
 
 TEST_F(AccountManagerTest, StoredCoinIsKeptAsItIs) {

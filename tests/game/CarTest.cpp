@@ -117,6 +117,49 @@ TEST_F(CarTest, ACarFallingOutOfTheLevelLosesOnce) {
     EXPECT_FALSE(car->motorRunning());
 }
 
+// A driving car that gains no ground (its wheels find no grip, as when pinned or bogged down) or
+// lies on its roof ends the attempt as lost, once; a car waiting with its motor off is never stuck.
+TEST_F(CarTest, ACarThatMakesNoHeadwayOrLiesOnItsRoofWhileDrivingLosesOnce) {
+    struct Case {
+        const char* name;
+        bool grip;
+        bool roof;
+        bool motor;
+        float lostAfter;  // seconds; 0: never
+    };
+    const Case cases[] = {{"going nowhere", false, false, true, 6.0f},
+                          {"on its roof", true, true, true, 2.0f},
+                          {"waiting with the motor off", true, false, false, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.Clear();
+        results.clear();
+        Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});
+        Car* car = MakeCar({-5.0f, 0.0f, 0.0f});
+        if (!c.grip) car->maxMotorTorque = 0.0f;
+        if (c.roof) car->transform()->SetEulerAngles({0.0f, 90.0f, 180.0f});
+        car->SetStartPosition(car->transform()->position() + glm::vec3(0.0f, c.roof ? 0.4f : 0.0f, 0.0f));
+        Steps(20);
+        if (c.motor) car->SwitchMotor(true).Forget();
+        int steps = 0;
+        while (results.empty() && steps < 500) {
+            Steps(1);
+            ++steps;
+        }
+        if (c.lostAfter == 0.0f) {
+            EXPECT_TRUE(results.empty());
+            EXPECT_FALSE(car->stuck());
+            continue;
+        }
+        ASSERT_EQ(results, std::vector<bool>{false});
+        EXPECT_TRUE(car->stuck());
+        EXPECT_FALSE(car->motorRunning());
+        EXPECT_NEAR(steps * 0.02f, c.lostAfter, 0.1f);
+        Steps(400);
+        EXPECT_EQ(results.size(), 1u) << "reported once";
+    }
+}
+
 TEST_F(CarTest, TheEngineIdlesFromTheFirstFrameAndEachSwitchStopsItThenPlaysItAnew) {
     Car* car = MakeCar({0.0f, 3.0f, 0.0f}, false);
     Steps(1);
@@ -180,6 +223,24 @@ TEST_F(CarTest, ResetHoldsTheCarOverTwoFrameEndsAndPutsItBackFacingAlongX) {
     Steps(50);
     for (auto& w : car->wheels) EXPECT_TRUE(w->isGrounded());
     EXPECT_NEAR(car->transform()->position().x, start.x, 0.05f);
+}
+
+// A reset overtaken by a newer one leaves the car to the newer one: held for as long as that one
+// says, whatever the older one would have done.
+TEST_F(CarTest, ANewerResetHoldsTheCarForAsLongAsItAsks) {
+    Block("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 4.0f});
+    Car* car = MakeCar({-5.0f, 0.0f, 0.0f});
+    car->SetStartPosition(car->transform()->position());
+    Steps(10);
+    bool hold = true;
+    car->ResetCar().Forget();
+    Steps(1);
+    car->ResetCar([&hold] { return hold; }).Forget();
+    Steps(10);
+    EXPECT_TRUE(car->rigidbody()->isKinematic());
+    hold = false;
+    Steps(2);
+    EXPECT_FALSE(car->rigidbody()->isKinematic());
 }
 
 TEST_F(CarTest, AResetOrSwitchInFlightEndsQuietlyWhenTheCarIsDestroyed) {

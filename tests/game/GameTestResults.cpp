@@ -2,6 +2,7 @@
 
 #include "GameTestFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/ui/popups/WinResult.h"
 
 // The end of an attempt: the state guards, the win sequence, the loss and the review prompt.
@@ -32,6 +33,10 @@ TEST_F(GameTest, AWinRecordsTheLevelAndOpensTheWinPopupAfterThePause) {
     auto& account = Domain::AccountManager::Instance().Account();
     EXPECT_EQ(account.completedLevel(), 0);
     EXPECT_EQ(account.saveLevels.size(), 1u);
+    // Kept on disk at once: a game closed before its next pause keeps the win.
+    const auto stored = SaveStore::Default().Load<Domain::Account>(Domain::AccountManager::SAVE);
+    ASSERT_TRUE(stored) << "the won level was not saved";
+    EXPECT_EQ(*stored, account);
 
     Frames(14, 0.1f);
     EXPECT_TRUE(OpenPopupNames().empty()) << "nothing before 1.5 s";
@@ -118,17 +123,44 @@ TEST_F(GameTest, TheTenthFifteenthAndTwentiethLevelsAskForAReview) {
 
 // The car still stands where the last attempt left it, maybe inside the new level's goal, until
 // its reset is done: what it reports meanwhile ends no attempt.
-TEST_F(GameTest, ReportsOfTheCarDuringItsResetAreIgnored) {
+// A car that gives up ends the attempt on its own, and the fail popup says why.
+TEST_F(GameTest, AStuckCarLosesTheAttemptWithTheReasonOnTheFailPopup) {
     StartGame();
+    Play(2);
+    game->car()->stuckSeconds = 0.5f;
+    game->OnClickCar(true);
+    ASSERT_TRUE(FramesUntil([&] { return !OpenPopupNames().empty(); }));
+    EXPECT_EQ(game->gameState(), GameState::Over);
+    ASSERT_EQ(OpenPopupNames(), std::vector<std::string>{"FailPopup"});
+    const auto* reason = std::any_cast<std::string>(&Widgets::Popup::PopupManager::OpenPopups().front()->data());
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(*reason, Game::CarStuck);
+    EXPECT_LT(game->gameTime(), 2.0f);
+}
+
+// A level that loads slowly leaves the car with nothing under it where the old copy was: it is
+// held from the start of the reset, and what it reports before it stands at its start again
+// belongs to no attempt.
+TEST_F(GameTest, TheCarIsHeldAndItsReportsIgnoredFromTheResetUntilTheNewCopyIsInPlay) {
+    StartGame();
+    game->car()->SwitchMotor(true).Forget();
     game->currentLevel = 2;
     Engine::SignalBus::Emit("GameRestart");
-    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
-    ASSERT_TRUE(game->carResetting());
-    game->car()->OnGameOver.Invoke(true);
-    FramesUntil([&] { return false; }, 0.2f);
+    ASSERT_EQ(game->gameLevel(), nullptr) << "the copy is still loading";
+    EXPECT_TRUE(game->car()->rigidbody()->isKinematic());
+    EXPECT_FALSE(game->car()->motorRunning());
+    EXPECT_TRUE(game->carResetting());
+    game->car()->OnGameOver.Invoke(false);
+    bool heldThroughTheLoad = true;
+    ASSERT_TRUE(FramesUntil([&] {
+        heldThroughTheLoad = heldThroughTheLoad && (game->gameLevel() || game->car()->rigidbody()->isKinematic());
+        return game->gameLevel() != nullptr;
+    }));
+    EXPECT_TRUE(heldThroughTheLoad);
     EXPECT_EQ(game->gameState(), GameState::Running);
-    EXPECT_TRUE(OpenPopupNames().empty());
     ASSERT_TRUE(FramesUntil([&] { return !game->carResetting(); }));
+    EXPECT_FALSE(game->car()->rigidbody()->isKinematic());
+    EXPECT_TRUE(OpenPopupNames().empty());
     game->car()->OnGameOver.Invoke(true);
     EXPECT_EQ(game->gameState(), GameState::Over);
 }

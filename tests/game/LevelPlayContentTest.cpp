@@ -5,6 +5,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/HighlightEffect.h"
 #include "engine/render/ParticleSystem.h"
@@ -70,6 +71,36 @@ TEST_F(LevelPlayContentTest, AWaterPoolIsAsWideAsItsWidthInWaterFloorAndBed) {
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({2.45f, -2.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 5.0f, fail));
     EXPECT_FALSE(Physics::Raycast({2.55f, -2.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 5.0f, fail));
+}
+
+// Put back from where an attempt left it, the car comes down on its wheels at its start and
+// stays there: started with its origin on the ground it stood inside it, and its jump home, seen
+// as motion, yanked the wheels through their hinges; either threw it into the air.
+TEST_F(LevelPlayContentTest, AResetFromFarAwaySetsTheCarDownAtItsStartWithoutThrowingIt) {
+    Block("Ground", {0.0f, -0.5f, 0.0f}, {60.0f, 1.0f, 4.0f});
+    AssetLoad<GameObject> load = Assets::Load("Assets/Ondrel/Prefabs/Cars/Car_0.prefab");
+    ASSERT_TRUE(load) << load.error;
+    auto* car = Instantiate(load.asset->GetComponent<Car>(), glm::vec3(-20.0f, 0.0f, 0.0f),
+                            Transform::FromEuler({0.0f, 90.0f, 0.0f}));
+    EXPECT_NEAR(car->GroundClearance(), 0.32f, 1e-5f) << "wheel centres 0.08 m below the origin, radius 0.24 m";
+    const glm::vec3 start(-20.0f, car->GroundClearance(), 0.0f);
+    car->SetStartPosition(start);
+    Steps(20);
+    car->SwitchMotor(true).Forget();
+    Steps(250);
+    ASSERT_GT(car->transform()->position().x - start.x, 8.0f) << "the car drove away from its start";
+
+    // Frames at the phone's pace, so that a frame may hold no step or two.
+    car->ResetCar().Forget();
+    float rise = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        scene.Tick(1.0f / 60.0f);
+        rise = std::max(rise, car->transform()->position().y - start.y);
+    }
+    EXPECT_LT(rise, 0.02f);
+    EXPECT_NEAR(car->transform()->position().x, start.x, 0.02f);
+    EXPECT_GT(car->transform()->up().y, 0.999f);
+    EXPECT_LT(glm::length(car->rigidbody()->velocity()), 0.01f);
 }
 
 TEST_F(LevelPlayContentTest, EachIconCreatesAFloatingPieceThatFitsItsShapeAndFloats) {

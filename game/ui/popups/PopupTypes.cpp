@@ -38,6 +38,7 @@ void PopupTypes::Register() {
         .Method("OnClickLevel", &WinPopup::OnClickLevel);
     ComponentType<FailPopup>("FailPopup")
         .Base<Popup>()
+        .Field("messageText", &FailPopup::messageText)
         .Method("OnClickRestart", &FailPopup::OnClickRestart)
         .Method("OnClickLevel", &FailPopup::OnClickLevel);
     ComponentType<LevelItem>("LevelItem")
