@@ -12,6 +12,7 @@
 #include "tools/levels/AnalyseCommand.h"
 #include "tools/levels/LevelAuthoring.h"
 #include "tools/levels/LevelReplay.h"
+#include "tools/levels/LevelSession.h"
 #include "tools/levels/Solution.h"
 
 #ifndef ONDREL_DEFAULT_CONTENT_ROOT
@@ -42,7 +43,13 @@ constexpr const char* Usage =
     "  The authoring step of level N's prefab: runs Initialize on every hinged board (Rotate,\n"
     "  RotateLink) in it and writes what that added or set (layers, colliders, bodies, joints,\n"
     "  motors, water physics, floating objects) into the prefab file. Run it after changing a\n"
-    "  board or its anchors; running it again rebuilds the same joints.\n";
+    "  board or its anchors; running it again rebuilds the same joints.\n"
+    "usage: ondrel-levels session [--to N] [--content DIR] [--verbose]\n"
+    "  Plays the levels as a player goes through them, in one running game: each level's stored\n"
+    "  solution from the first level (with the tutorial) to level index N (the last by default),\n"
+    "  won, restarted and won again, then Next; after the last level a Restart, a Reset while the\n"
+    "  car drives, two quick Resets, Back and Start again. Checks the star counter, the car's pose\n"
+    "  and the saved record after each step and exits non-zero when any check fails.\n";
 
 struct Options {
     std::optional<int> level;
@@ -68,7 +75,7 @@ bool ParseInt(const std::string& text, int& out) {
 
 std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     const std::string command = argc < 2 ? "" : argv[1];
-    if (command != "check" && command != "author") {
+    if (command != "check" && command != "author" && command != "session") {
         error = argc < 2 ? "no command given" : "unknown command '" + command + "'";
         return std::nullopt;
     }
@@ -85,17 +92,18 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         }
         const std::string value = argv[++i];
         int n = 0;
-        if (flag == "--level") {
+        if (flag == "--level" || (flag == "--to" && command == "session")) {
             if (!ParseInt(value, n) || n < 0 || n > Ondrel::Game::Game::LastLevel) {
-                error = "--level takes a level index 0 to " + std::to_string(Ondrel::Game::Game::LastLevel) +
+                error = flag + " takes a level index 0 to " + std::to_string(Ondrel::Game::Game::LastLevel) +
                         ", not '" + value + "'";
                 return std::nullopt;
             }
             o.level = n;
         } else if (flag == "--content") {
             o.content = value;
-        } else if (command == "author") {
-            error = "author takes --level and --content, not '" + flag + "'";
+        } else if (command == "author" || command == "session") {
+            error = command + (command == "author" ? " takes --level" : " takes --to") + " and --content, not '" +
+                    flag + "'";
             return std::nullopt;
         } else if (flag == "--jitter") {
             try {
@@ -191,6 +199,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (std::string(argv[1]) == "author") return Author(o);
+    if (std::string(argv[1]) == "session")
+        return Ondrel::Tools::LevelSession(o.content, o.verbose)
+            .Run(std::cout, o.level.value_or(Ondrel::Game::Game::LastLevel));
 
     std::vector<int> levels;
     for (int n = 0; n <= Ondrel::Game::Game::LastLevel; ++n) {
