@@ -144,7 +144,12 @@ void GameLevel::OnFingerUp(Finger&) {
     }
     Object::Destroy(dragged->gameObject());
     const auto index = static_cast<size_t>(_currentFloatingObjectIndex);
-    if (index < icons.size() && icons[index]) icons[index]->Show();
+    if (index < icons.size() && icons[index]) {
+        icons[index]->Show();
+        // The tutorial's place step frames the water and holds every other touch: after a refusal
+        // it points at the piece in the tray again.
+        if (Guide* guide = Guide::Instance()) guide->ReturnTo(0, icons[index]->transform());
+    }
     OnCreateLastFloatObject.Invoke(false);
 }
 

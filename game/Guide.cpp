@@ -113,14 +113,28 @@ void Guide::PlaceHollow(const Interactable& step, Transform& target) const {
     if (parent->ScreenPointToLocalPoint(glm::vec2(screen), local)) hollowRect->SetLocalPosition(local);
 }
 
-void Guide::FinishCurrent() {
-    if (_step >= maxStep) return;
+void Guide::HideCurrent() {
     SetActive(mask.Get(), false);
     if (_step >= 0 && static_cast<size_t>(_step) < interactables.size()) {
         const Interactable& current = interactables[static_cast<size_t>(_step)];
         SetActive(ObjectOf(current.hollow.Get()), false);
         SetActive(ObjectOf(current.description.Get()), false);
     }
+}
+
+void Guide::ReturnTo(int32_t step, Transform* target) {
+    if (step < 0 || _step != step + 1 || _step >= maxStep) return;
+    HideCurrent();
+    _step = step;
+    Log::Info("Guide: back to step {}", _step);
+    SaveResult saved = SaveStore::Default().Save<int32_t>(SAVE_KEY, _step);
+    if (!saved) Log::Error("Guide: step {} not saved: {}", _step, saved.error);
+    ShowGuide(step, target);
+}
+
+void Guide::FinishCurrent() {
+    if (_step >= maxStep) return;
+    HideCurrent();
     ++_step;
     Log::Info("FinishCurrent: {0}", _step);
     if (_step >= maxStep) {

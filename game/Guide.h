@@ -31,6 +31,10 @@ public:
     void ShowGuide(int32_t step, Engine::Transform* target = nullptr);
     // Ends the current step, shown or not, and saves the progress.
     void FinishCurrent();
+    // Goes back from the step after `step` to `step` and shows it, framing `target`: the mask
+    // holds every touch outside its cut-out, so a step whose action failed (a refused drop) must
+    // point at what starts it again.
+    void ReturnTo(int32_t step, Engine::Transform* target = nullptr);
 
 protected:
     void OnCreate() override;
@@ -39,6 +43,7 @@ private:
     // The current step's entry; null (with an error in the log) when the content has none.
     const Interactable* Current() const;
     void PlaceHollow(const Interactable& step, Engine::Transform& target) const;
+    void HideCurrent();
 
     int32_t _step = 0;
 };

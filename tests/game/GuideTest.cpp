@@ -144,6 +144,33 @@ TEST_F(GuideTest, ShowingTheCurrentStepAgainMovesTheCutOutToTheNewTarget) {
     EXPECT_NEAR(at.y, other->screenPosition().y, 0.01f);
 }
 
+// A drop refused during the place step: the step before comes back, framing the piece in the
+// tray again, so that the player can reach it through the mask; later steps are not turned back.
+TEST_F(GuideTest, ReturningToTheStepBeforeFramesItsTargetAgainAndIsSaved) {
+    Guide* guide = MakeGuide();
+    guide->ShowGuide(0, icon->transform());
+    guide->FinishCurrent();
+    RectTransform* water = Rect("Water", canvasRect->transform(), {300.0f, 200.0f});
+    guide->ShowGuide(1, water->transform());
+    guide->ReturnTo(0, icon->transform());
+    EXPECT_EQ(guide->Step(), 0);
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_TRUE(guide->interactables[0].hollow->gameObject()->activeSelf());
+    EXPECT_FALSE(guide->interactables[1].hollow->gameObject()->activeSelf());
+    EXPECT_FALSE(guide->interactables[1].description->gameObject()->activeSelf());
+    const glm::vec2 at = RectOf(guide->interactables[0].hollow.Get())->screenPosition();
+    EXPECT_NEAR(at.x, icon->screenPosition().x, 0.01f);
+    EXPECT_NEAR(at.y, icon->screenPosition().y, 0.01f);
+    EXPECT_EQ(SaveStore::Default().Load<int32_t>(Guide::SAVE_KEY).value(), 0);
+
+    guide->ReturnTo(0, icon->transform());  // already there: nothing changes
+    EXPECT_EQ(guide->Step(), 0);
+    guide->FinishCurrent();
+    guide->FinishCurrent();
+    guide->ReturnTo(0, icon->transform());  // two steps on: not this step's to undo
+    EXPECT_EQ(guide->Step(), 2);
+}
+
 TEST_F(GuideTest, ASceneTargetIsFramedWhereTheMainCameraSeesIt) {
     Guide* guide = MakeGuide();
     GameObject* cameraObject = scene->CreateGameObject("Main Camera");
