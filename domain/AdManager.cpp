@@ -1,5 +1,7 @@
 #include "domain/AdManager.h"
 
+#include <utility>
+
 #include "domain/AnalyticsManager.h"
 #include "engine/async/Async.h"
 #include "engine/core/Invoker.h"
@@ -186,12 +188,13 @@ void AdManager::OnRewardedAdLoadFailedEvent(const std::string&, const AdError&) 
 void AdManager::OnRewardedAdDisplayedEvent(const std::string&, const AdInfo&) {}
 void AdManager::OnRewardedAdClickedEvent(const std::string&, const AdInfo&) {}
 void AdManager::OnRewardedAdRevenuePaidEvent(const std::string&, const AdInfo& adInfo) { SendAdRevenueEvent(adInfo); }
+// Each showing calls its callback once: a close or failure reported again finds none left.
 void AdManager::OnRewardedAdHiddenEvent(const std::string&, const AdInfo&) {
-    if (_onRewardedComplete) _onRewardedComplete(_receivedReward);
+    if (auto done = std::exchange(_onRewardedComplete, nullptr)) done(_receivedReward);
     LoadRewardedAd();
 }
 void AdManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const AdError&, const AdInfo&) {
-    if (_onRewardedComplete) _onRewardedComplete(false);
+    if (auto done = std::exchange(_onRewardedComplete, nullptr)) done(false);
     LoadRewardedAd();
 }
 void AdManager::OnRewardedAdReceivedRewardEvent(const std::string&, const AdReward&, const AdInfo&) {

@@ -71,9 +71,12 @@ std::string Game::LevelKey(int32_t level) { return fmt::format(fmt::runtime(Leve
 
 std::string Game::CarKey(int32_t car) { return fmt::format(fmt::runtime(CarPath), car); }
 
-std::string Game::ConvertSecondsToTimeFormat(float totalSeconds) {
-    const int seconds = static_cast<int>(totalSeconds);
-    const int hundredths = static_cast<int>((totalSeconds - static_cast<float>(seconds)) * 100.0f);
+std::string Game::ConvertSecondsToTimeFormat(double totalSeconds) {
+    // Negative, undefined or huge counts would overflow the conversion: the text stays in range.
+    if (!(totalSeconds > 0.0)) totalSeconds = 0.0;
+    totalSeconds = std::min(totalSeconds, MaxShownSeconds);
+    const auto seconds = static_cast<int64_t>(totalSeconds);
+    const int hundredths = static_cast<int>((totalSeconds - static_cast<double>(seconds)) * 100.0);
     return fmt::format("{0}:{1:02}", seconds, hundredths);
 }
 
@@ -128,18 +131,14 @@ Task<> Game::StartAsync() {
         Log::Warning("Game: no \"Ground\" below the car's start ({}, {}, {}); no car is loaded", carStartPosition.x,
                      carStartPosition.y, carStartPosition.z);
     }
-    // The car's engine sound plays on the ambient channel: it follows the sound-effects volume.
-    if (AudioManager* audio = AudioManager::Instance()) {
-        _volumeListener = audio->OnSoundEffectsVolumeChanged.Subscribe([](float volume) {
-            if (AudioManager* a = AudioManager::Instance()) a->SetAmbientVolume(volume);
-        });
-        audio->SetAmbientVolume(audio->soundEffectsVolume());
-    }
+    // The ambient volume (the car's engine) is the player's own setting, with its own slider and
+    // saved with the others: nothing here ties it to the sound-effects volume.
 }
 
 void Game::Update() {
     if (_gameState != GameState::Running) return;
-    _gameTime += Time::deltaTime;
+    // Summed in double: in float, ten minutes of frames already read 599.90 s.
+    _gameTime += static_cast<double>(Time::deltaTime);
     SetText(timeText, ConvertSecondsToTimeFormat(_gameTime));
 }
 
@@ -293,10 +292,11 @@ Task<> Game::PreLoadLevel(int32_t level) {
 Task<> Game::ResetLevel() {
     if (_gameState == GameState::Running) co_return;
     if (camera2DActions) camera2DActions->Run().Forget();
+    if (motorOffActions) motorOffActions->Run().Forget();
     SetActive(tipWithAd, currentLevel > 1);
     SetActive(tip, currentLevel < 2);
     _gameState = GameState::Running;
-    _gameTime = 0.0f;
+    _gameTime = 0.0;
     DiscardLevel();
 
     const uint64_t serial = ++_resetSerial;
@@ -416,6 +416,8 @@ Task<> Game::GameOverAsync(bool win) {
     if (_gameState != GameState::Running) co_return;
     if (carResetting()) co_return;
     _gameState = GameState::Over;
+    // The car has stopped: STOP would stay lit behind the result popup.
+    if (motorOffActions) motorOffActions->Run().Forget();
     if (win) {
         AnalyticsManager::Instance().SendEvent(AnalyticsNames::LevelEnd, AnalyticsNames::Level,
                                                std::to_string(currentLevel));
@@ -429,7 +431,8 @@ Task<> Game::GameOverAsync(bool win) {
             if (effect) effect->Play();
         co_await Async::Delay(WinPopupDelay);
         const int32_t stars = _gameLevel ? _gameLevel->StarAmount() : 0;
-        PopupManager::ShowPopup("WinPopup", UI::Popups::WinResult::Make(_gameTime, stars, currentLevel));
+        PopupManager::ShowPopup("WinPopup",
+                                UI::Popups::WinResult::Make(static_cast<float>(_gameTime), stars, currentLevel));
     } else {
         PlaySound(loseSound);
         if (_car && _car->stuck())
@@ -442,14 +445,12 @@ Task<> Game::GameOverAsync(bool win) {
 
 void Game::RequestReview() {
     if (currentLevel < 0 || currentLevel >= 20 || !((ReviewLevels >> currentLevel) & 1u)) return;
+    // Asked once: the marker, written with the first request, ends them for good.
     SaveStore& store = SaveStore::Default();
-    const LoadResult<int32_t> stored = store.Load<int32_t>(REVIEW);
-    if (stored && *stored > 3) return;
+    if (store.Has(REVIEW)) return;
     Platform::Services::StoreReview().RequestReview();
-    if (!store.Has(REVIEW)) {
-        SaveResult saved = store.Save<int32_t>(REVIEW, 1);
-        if (!saved) Log::Error("Game: the review marker was not saved: {}", saved.error);
-    }
+    SaveResult saved = store.Save<int32_t>(REVIEW, 1);
+    if (!saved) Log::Error("Game: the review marker was not saved: {}", saved.error);
 }
 
 void Game::PlaySound(const std::shared_ptr<AudioClip>& clip) {

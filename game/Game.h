@@ -54,6 +54,8 @@ public:
     Engine::ObjectRef<Engine::GameObject> gameUI;
     Engine::ObjectRef<Engine::Actions> camera3DActions;
     Engine::ObjectRef<Engine::Actions> camera2DActions;
+    // Turns the motor control back to GO: run when an attempt ends and at every reset.
+    Engine::ObjectRef<Engine::Actions> motorOffActions;
     std::shared_ptr<Engine::PhysicMaterial> globalPhysicMaterial;
     glm::vec3 carStartPosition{0.0f};
     Engine::ObjectRef<Engine::RectTransform> itemsContent;
@@ -74,7 +76,7 @@ public:
     // The car is still being moved back to its start after a reset or a return home.
     bool carResetting() const { return _carReset.IsValid() && !_carReset.IsCompleted(); }
     GameState gameState() const { return _gameState; }
-    float gameTime() const { return _gameTime; }
+    double gameTime() const { return _gameTime; }
     GameLevel* gameLevel() const { return _gameLevel.Get(); }
     Car* car() const { return _car.Get(); }
 
@@ -95,7 +97,9 @@ public:
     void OnReceiveSignal(const Engine::SignalArgs& args);
 
     // Whole seconds, a colon, then hundredths with at least two digits: 12.5 reads "12:50".
-    static std::string ConvertSecondsToTimeFormat(float totalSeconds);
+    // Clamped to 0 .. MaxShownSeconds; not-a-number reads 0:00.
+    static std::string ConvertSecondsToTimeFormat(double totalSeconds);
+    static constexpr double MaxShownSeconds = 999999.999;
     // The asset key of a level's content or of a car.
     static std::string LevelKey(int32_t level);
     static std::string CarKey(int32_t car);
@@ -141,11 +145,10 @@ private:
     // belongs to no attempt.
     Engine::Task<> _carReset;
     GameState _gameState = GameState::Wait;
-    float _gameTime = 0.0f;
+    double _gameTime = 0.0;
     Engine::AssetHandle _levelHandle;
     // Counts resets and returns home, so that a load that finishes after a newer one began is dropped.
     uint64_t _resetSerial = 0;
-    Engine::Subscription _volumeListener;
     Engine::Subscription _carListener;
     std::vector<Engine::Subscription> _levelListeners;  // of the board in play
 };

@@ -54,6 +54,7 @@ void GameTypes::Register() {
         .Field("gameUI", &Game::gameUI)
         .Field("camera3DActions", &Game::camera3DActions)
         .Field("camera2DActions", &Game::camera2DActions)
+        .Field("motorOffActions", &Game::motorOffActions)
         .Field("globalPhysicMaterial", &Game::globalPhysicMaterial)
         .Field("carStartPosition", &Game::carStartPosition)
         .Field("itemsContent", &Game::itemsContent)

@@ -1,6 +1,7 @@
 #include "game/MovePlatformer.h"
 
 #include "engine/assets/TypeBuilder.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/tween/Tweens.h"
@@ -23,6 +24,11 @@ void MovePlatformer::Register() {
 }
 
 void MovePlatformer::Start() {
+    if (!start || !end) {
+        Log::Error("MovePlatformer '{}': no {} point; the platform stays where it is", gameObject()->name(),
+                   !start ? "start" : "end");
+        return;
+    }
     transform()->SetPosition(start->position());
     Tweens::Move(transform(), end->position(), duration).SetSnapping(false).SetEase(easing).SetLoops(-1, loopType);
 }

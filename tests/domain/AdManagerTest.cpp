@@ -192,6 +192,9 @@ TEST_F(AdManagerTest, RewardedResultReachesTheCallerOnce) {
             ads->OnRewardedDisplayFailed.Invoke(RewardedUnit, AdError{-1, "x"}, AdInfo{});
         else
             ads->OnRewardedHidden.Invoke(RewardedUnit, AdInfo{});
+        // The network reporting the close (or the failure) once more runs nothing again.
+        ads->OnRewardedHidden.Invoke(RewardedUnit, AdInfo{});
+        ads->OnRewardedDisplayFailed.Invoke(RewardedUnit, AdError{-1, "x"}, AdInfo{});
         EXPECT_EQ(results, std::vector<bool>{c.expected});
         EXPECT_GT(ads->CountOf("LoadRewardedAd"), loads);  // the next one is requested
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "GameTestFixture.h"
@@ -19,15 +20,26 @@ using namespace Engine;
 
 int BoardCount(const Scene& scene) { return static_cast<int>(scene.FindObjectsOfType<GameLevel>(true).size()); }
 
-TEST(GameTimeFormat, WholeSecondsThenTruncatedHundredths) {
-    const std::pair<float, const char*> cases[] = {{0.0f, "0:00"},   {12.5f, "12:50"}, {5.25f, "5:25"},
-                                                   {75.5f, "75:50"}, {7.0f, "7:00"},   {0.999f, "0:99"}};
+TEST(GameTimeFormat, WholeSecondsThenTruncatedHundredthsKeptInRange) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0:00"},   {12.5, "12:50"}, {5.25, "5:25"},         {75.5, "75:50"},     {7.0, "7:00"},
+        {0.999, "0:99"}, {-3.5, "0:00"},  {std::nan(""), "0:00"}, {1e30, "999999:99"}, {-1e30, "0:00"}};
     for (auto [seconds, text] : cases) EXPECT_EQ(Game::ConvertSecondsToTimeFormat(seconds), text) << seconds;
+}
+
+// Ten minutes of 60 frames a second: summed in float the timer read 599.90 s.
+TEST_F(GameTest, TheTimerKeepsItsHundredthsOverALongAttempt) {
+    StartGame();
+    Play(2);
+    const double start = game->gameTime();
+    for (int i = 0; i < 36000; ++i) scene.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(game->gameTime() - start, 600.0, 0.01);
 }
 
 TEST_F(GameTest, StartUpSetsTheRunUpAndPutsTheCarOnTheGround) {
     QualitySettings::vSyncCount = 1;
     Application::targetFrameRate = -1;
+    audio->SetAmbientVolume(0.8f);  // as the player last set it
     StartGame();
     EXPECT_EQ(QualitySettings::vSyncCount, 0);
     EXPECT_EQ(Application::targetFrameRate, 60);
@@ -42,8 +54,10 @@ TEST_F(GameTest, StartUpSetsTheRunUpAndPutsTheCarOnTheGround) {
     EXPECT_NEAR(car->transform()->eulerAngles().y, 90.0f, 0.01f);
     EXPECT_EQ(PlayerShortcut::Get(), car->gameObject());
 
+    // The two volumes are the player's own: neither follows the other.
+    EXPECT_FLOAT_EQ(audio->ambientVolume(), 0.8f);
     audio->SetSoundEffectsVolume(0.3f);
-    EXPECT_FLOAT_EQ(audio->ambientVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio->ambientVolume(), 0.8f);
 }
 
 TEST_F(GameTest, WithoutGroundBelowTheStartNoCarIsLoaded) {
@@ -196,7 +210,7 @@ TEST_F(GameTest, TheTimerCountsOnlyWhileRunningAndRestartsAtEveryReset) {
     EXPECT_EQ(game->gameTime(), 0.0f);
     Play(0);
     Frames(10, 0.1f);
-    const float played = game->gameTime();
+    const double played = game->gameTime();
     EXPECT_GT(played, 0.9f);
     EXPECT_EQ(game->timeText->text(), Game::ConvertSecondsToTimeFormat(played));
 

@@ -94,31 +94,23 @@ TEST_F(GameTest, ALossOpensTheFailPopupAndTheControlsWaitForIt) {
     EXPECT_EQ(game->gameState(), GameState::Running);
 }
 
-TEST_F(GameTest, TheTenthFifteenthAndTwentiethLevelsAskForAReview) {
+// The tenth, fifteenth or twentieth level asks for a review, won or lost, once in the game's life:
+// every attempt there used to ask again.
+TEST_F(GameTest, TheFirstAttemptOnTheTenthFifteenthOrTwentiethLevelAsksForAReviewOnce) {
     StartGame();
-    const std::pair<int, bool> cases[] = {{8, false}, {9, true}, {14, true}, {19, true}, {20, false}};
-    int requests = 0;
-    for (auto [level, asks] : cases) {
+    const std::pair<int, int> cases[] = {{8, 0}, {9, 1}, {9, 1}, {14, 1}, {19, 1}, {20, 1}};
+    for (auto [level, requests] : cases) {
         SCOPED_TRACE(level);
         Play(level);
         game->car()->OnGameOver.Invoke(level % 2 == 0);  // won or lost alike
         ASSERT_TRUE(
             FramesUntil([&] { return game->gameState() == GameState::Over && !OpenPopupNames().empty(); }, 0.1f));
         Frames(16, 0.1f);  // past the win pause
-        requests += asks;
         EXPECT_EQ(review->requests, requests);
         EXPECT_EQ(SaveStore::Default().Has(Game::REVIEW), requests > 0);
         Widgets::Popup::PopupManager::Reset();
     }
     EXPECT_EQ(SaveStore::Default().Load<int32_t>(Game::REVIEW).ValueOr(0), 1);
-
-    // A marker above 3 ends the requests.
-    ASSERT_TRUE(SaveStore::Default().Save<int32_t>(Game::REVIEW, 4));
-    Play(9);
-    game->car()->OnGameOver.Invoke(false);
-    Frames(3);
-    EXPECT_EQ(review->requests, requests);
-    EXPECT_EQ(SaveStore::Default().Load<int32_t>(Game::REVIEW).ValueOr(0), 4);
 }
 
 // The car still stands where the last attempt left it, maybe inside the new level's goal, until

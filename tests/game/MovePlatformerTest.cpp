@@ -4,6 +4,7 @@
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/tween/TweenManager.h"
@@ -67,6 +68,22 @@ TEST_F(MovePlatformerTest, WithTheDefaultsItGoesToTheEndInASecondAtEvenSpeedAndB
         Frames(s.frames);
         EXPECT_NEAR(mover->position().x, s.x, 1e-3f) << "after " << s.frames << " more frames";
         EXPECT_NEAR(mover->position().y, 1.0f, 1e-5f);
+    }
+}
+
+// Content that lost one of its points: the platform says which and stays parked, the level plays on.
+TEST_F(MovePlatformerTest, APlatformWithoutItsStartOrEndStaysWhereItIsAndSaysWhichIsMissing) {
+    for (const char* missing : {"Start", "End"}) {
+        SCOPED_TRACE(missing);
+        GameObject* ferry = Ferry();
+        ASSERT_NE(ferry, nullptr);
+        Object::DestroyImmediate(Child(ferry, missing)->gameObject());
+        LogCapture log;
+        Frames(5);
+        EXPECT_EQ(Child(ferry, "Mover")->position(), glm::vec3(5, 5, 0));
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error, std::string("no ") + (missing[0] == 'S' ? "start" : "end") + " point"));
+        Object::DestroyImmediate(ferry);
     }
 }
 

@@ -244,6 +244,7 @@ private:
                 Check(_game->starCountText && _game->starCountText->text() == std::to_string(stars),
                       "the star counter does not show the attempt's stars");
                 ExpectSavedRecord(level);
+                Check(!Named("StopButton"), "STOP is still lit after the win");
                 if (attempt > 1) _out << "  level " << level + 1 << " won at attempt " << attempt << std::endl;
                 return true;
             }
