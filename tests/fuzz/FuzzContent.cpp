@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
@@ -47,6 +48,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Engine::AssetKeys::SetContentRoot(Root());
     Ondrel::Game::ContentTypes::RegisterAll();
     Engine::ProjectSettings::Load();
+    // The shipped templates stay loaded, so that an input naming them does not build them anew.
+    static std::vector<Engine::AssetHandle> shipped;
+    for (const auto& e : fs::recursive_directory_iterator(Root() / "Assets"))
+        if (e.path().extension() == ".prefab")
+            shipped.push_back(Engine::Assets::Load(fs::relative(e.path(), Root()).generic_string()).handle);
     return 0;
 }
 
@@ -58,6 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Engine::Assets::Release(Engine::Assets::Load(InputKey).handle);
     } catch (const Engine::ContentError&) {
     }
-    Engine::Assets::UnloadAll();
     return 0;
 }
