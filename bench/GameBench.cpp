@@ -7,6 +7,7 @@
 
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/ProjectSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/framework/FrameworkSingleton.h"
@@ -17,6 +18,7 @@
 #include "engine/save/SaveStore.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/vehicle/VehicleTypes.h"
+#include "game/ContentTypes.h"
 #include "game/Game.h"
 #include "game/GameTypes.h"
 #include "platform/Services.h"
@@ -28,21 +30,27 @@ using namespace Engine;
 namespace {
 
 // The controller over the tests' stand-in level, in a scene with `colliders` colliders that have
-// no material of their own, half of them active.
+// no material of their own, half of them active; or, with `level` (0-34), over that real level.
 struct ResetScene {
     Scene scene;
     Ondrel::Game::Game* game = nullptr;
     TestSupport::TempDir temp{"bench-game"};
     std::filesystem::path dataDir = temp.path();
 
-    explicit ResetScene(int colliders) {
+    explicit ResetScene(int colliders, int level = -1) {
         SaveStore::SetDataDirectory(dataDir);
-        AssetKeys::SetContentRoot(std::filesystem::path(ONDREL_BENCH_CONTENT_ROOT) / "tests/game/fixtures");
+        const std::filesystem::path root = ONDREL_BENCH_CONTENT_ROOT;
+        AssetKeys::SetContentRoot(level < 0 ? root / "tests/game/fixtures" : root);
         UiTypes::Register();
         PhysicsTypes::Register();
         VehicleTypes::Register();
         Ondrel::Widgets::WidgetTypes::Register();
         Ondrel::Game::GameTypes::Register();
+        if (level >= 0) {
+            Ondrel::Game::ContentTypes::RegisterAll();
+            ProjectSettings::Reset();
+            ProjectSettings::Load();
+        }
         Log::SetConsole(false);  // every reset logs its level; the terminal is not what is measured
         for (int i = 0; i < colliders; ++i) {
             GameObject* go = scene.CreateGameObject("Prop" + std::to_string(i), nullptr, i % 2 == 0);
@@ -52,6 +60,7 @@ struct ResetScene {
         GameObject* go = scene.CreateGameObject("Game", nullptr, false);
         game = go->AddComponent<Ondrel::Game::Game>();
         game->globalPhysicMaterial = std::make_shared<PhysicMaterial>();
+        if (level >= 0) game->currentLevel = level;
         go->SetActive(true);
         SignalBus::Emit("GameRestart");
         WaitForBoard();
@@ -63,16 +72,21 @@ struct ResetScene {
         FrameworkSingletonBase::ResetAll();
         Ondrel::Platform::Services::Reset();
         SaveStore::CloseDefault();
+        ProjectSettings::Reset();
         Log::SetConsole(true);
     }
+    // Frames until the new copy is in play, and the one in which the old copy goes (destroys
+    // take effect at the end of a frame; without it every copy would stay in the scene).
     bool WaitForBoard() {
         for (int i = 0; i < 100000 && !game->gameLevel(); ++i) scene.Tick(0.001f);
+        scene.Tick(0.0f);
         return game->gameLevel() != nullptr;
     }
 };
 
 // One reset control press until the fresh level copy is in play: the old copy destroyed and
-// released, the loaded template copied, the board set up and the collider pass over the scene.
+// released, the loaded template copied, the board set up and the collider pass over the scene,
+// and the frame that takes the old copy away.
 void BM_GameLevelReset(benchmark::State& state) {
     ResetScene s(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -84,5 +98,39 @@ void BM_GameLevelReset(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameLevelReset)->Arg(0)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// The same press on a real level (numbered as the player sees it): the game's first level,
+// whose template is fetched ahead, or (chosen 1) a level chosen from the level selection.
+void BM_GameLevelResetReal(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0)) - 1;
+    const bool chosen = state.range(1) != 0;
+    ResetScene s(0, chosen ? Ondrel::Game::Game::LastLevel - level : level);
+    if (chosen) {
+        s.game->currentLevel = level;
+        s.game->OnClickReset();
+        s.WaitForBoard();
+    }
+    if (!s.game->gameLevel()) {
+        state.SkipWithError("the level did not come into play");
+        return;
+    }
+    for (auto _ : state) {
+        const auto* before = s.game->gameLevel();
+        s.game->OnClickReset();
+        if (!s.WaitForBoard() || s.game->gameLevel() == before) {
+            state.SkipWithError("no new level copy arrived");
+            break;
+        }
+    }
+    state.counters["objects"] = static_cast<double>(s.scene.objectCount());
+}
+BENCHMARK(BM_GameLevelResetReal)
+    ->ArgNames({"level", "chosen"})
+    ->Args({1, 0})
+    ->Args({12, 0})
+    ->Args({35, 0})
+    ->Args({12, 1})
+    ->Args({35, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
