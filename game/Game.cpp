@@ -297,6 +297,15 @@ Task<> Game::ResetLevel() {
     SetActive(tip, currentLevel < 2);
     _gameState = GameState::Running;
     _gameTime = 0.0;
+    // The copy in play goes now, its template once the new copy is made: a level played again
+    // is copied from the template in memory instead of being read and built anew.
+    struct ReleaseAtEnd {
+        AssetHandle handle;
+        ~ReleaseAtEnd() {
+            if (handle.IsValid()) Assets::Release(handle);
+        }
+    } previous{_levelHandle};
+    _levelHandle = {};
     DiscardLevel();
 
     const uint64_t serial = ++_resetSerial;

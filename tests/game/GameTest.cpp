@@ -141,15 +141,16 @@ TEST_F(GameTest, StartPicksTheLevelAfterTheLastPassedOneAndSetsThePlayScreenForI
     }
 }
 
-TEST_F(GameTest, EveryResetGivesAFreshCopyAndReleasesTheOldOne) {
+TEST_F(GameTest, EveryResetGivesAFreshCopyFromTheKeptTemplateAndReleasesTheOldOne) {
     StartGame();
+    // Level 2 is not fetched ahead: only the copy in play holds its template.
     const std::string key = Game::LevelKey(2);
     GameLevel* first = Play(2);
     const int held = Assets::ReferenceCount(key);
     game->OnClickReset();
-    EXPECT_EQ(game->gameLevel(), nullptr) << "the old copy goes when the reset begins";
-    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr; }));
-    EXPECT_NE(game->gameLevel(), first);
+    EXPECT_TRUE(Assets::IsLoaded(key)) << "the template stays for the new copy";
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr && game->gameLevel() != first; }));
+    Frames(1);  // the old copy goes at the end of a frame
     EXPECT_EQ(BoardCount(scene), 1);
     EXPECT_EQ(Assets::ReferenceCount(key), held);
 }
