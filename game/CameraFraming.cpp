@@ -29,8 +29,8 @@ struct Bounds {
 };
 
 // Heights above their feet that must be seen too: the car on its start, a goal's flag.
-constexpr float CarHeight = 1.0f;
-constexpr float FlagHeight = 1.95f;
+constexpr float CarHeight = 1.0f, CarHalfLength = 0.7f;
+constexpr float FlagHeight = 1.95f, FlagWidth = 0.75f;
 // The water surface and a little of the water under it.
 constexpr float WaterDepthShown = 0.6f;
 // The smallest frame: a short level is not blown up past what reads well.
@@ -42,8 +42,9 @@ Rect CameraFraming::LevelFrame(const GameLevel& level, glm::vec3 carStart) {
     const glm::vec4 own = level.cameraFrame;
     if (own.z > 0.0f && own.w > 0.0f) return {own.x, own.y, own.z, own.w};
     Bounds b;
-    b.Add({carStart.x, carStart.y});
-    b.Add({carStart.x, carStart.y + CarHeight});
+    // The car's whole body, which reaches back past its start point.
+    b.Add({carStart.x - CarHalfLength, carStart.y});
+    b.Add({carStart.x + CarHalfLength, carStart.y + CarHeight});
     b.Add({carStart.x, -WaterDepthShown});
     const int win = LayerMask::NameToLayer("Win");
     std::vector<Transform*> stack{level.transform()};
@@ -54,7 +55,7 @@ Rect CameraFraming::LevelFrame(const GameLevel& level, glm::vec3 carStart) {
         if (go->layer() == win && go->name() == "Goal" && go->activeInHierarchy()) {
             const glm::vec3 p = t->position();
             b.Add({p.x, p.y});
-            b.Add({p.x, p.y + FlagHeight});
+            b.Add({p.x + FlagWidth, p.y + FlagHeight});
             continue;
         }
         for (size_t i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
