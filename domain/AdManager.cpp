@@ -111,6 +111,7 @@ void AdManager::ShowInterstitial() {
     _interstitialCount = 0;
     _interstitialTimeCooldown = pacing.interstitialCoolTime;
     Log::Info("冷却时间 {0}", _interstitialTimeCooldown);
+    _showingInterstitial = true;
     _sdk->ShowInterstitial(_interstitialUnitId);
 }
 
@@ -124,6 +125,7 @@ bool AdManager::ShowRewarded(std::function<void(bool)> onComplete) {
     if (_sdk->IsRewardedAdReady(_rewardedUnitId)) {
         _onRewardedComplete = std::move(onComplete);
         _receivedReward = false;
+        _showingRewarded = true;
         _sdk->ShowRewardedAd(_rewardedUnitId);
         return true;
     }
@@ -167,12 +169,14 @@ void AdManager::StartCooldown() {
         _interstitialTimeCooldown = 0;  // no frame loop to count it down on
 }
 void AdManager::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
+    _showingInterstitial = false;
     StartCooldown();
     LoadInterstitial();
 }
 void AdManager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const AdError&, const AdInfo&) {
     // The cooldown set by the request would otherwise never end and no interstitial would show for
     // the rest of the run: count it down from the failure, as from a close.
+    _showingInterstitial = false;
     StartCooldown();
     LoadInterstitial();
 }
@@ -190,10 +194,12 @@ void AdManager::OnRewardedAdClickedEvent(const std::string&, const AdInfo&) {}
 void AdManager::OnRewardedAdRevenuePaidEvent(const std::string&, const AdInfo& adInfo) { SendAdRevenueEvent(adInfo); }
 // Each showing calls its callback once: a close or failure reported again finds none left.
 void AdManager::OnRewardedAdHiddenEvent(const std::string&, const AdInfo&) {
+    _showingRewarded = false;
     if (auto done = std::exchange(_onRewardedComplete, nullptr)) done(_receivedReward);
     LoadRewardedAd();
 }
 void AdManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const AdError&, const AdInfo&) {
+    _showingRewarded = false;
     if (auto done = std::exchange(_onRewardedComplete, nullptr)) done(false);
     LoadRewardedAd();
 }

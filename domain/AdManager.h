@@ -38,6 +38,8 @@ public:
     int interstitialCount() const { return _interstitialCount; }
     int interstitialTimeCooldown() const { return _interstitialTimeCooldown; }
     bool receivedReward() const { return _receivedReward; }
+    // A full-screen advert (interstitial or rewarded) was shown and has not closed or failed yet.
+    bool IsShowingAd() const { return _showingInterstitial || _showingRewarded; }
     // The uniform [0, 1] draw of the pacing rule (tests fix it).
     void SetRandomSource(std::function<float()> source) { _random = std::move(source); }
 
@@ -88,6 +90,8 @@ private:
     int _interstitialCount = 0;
     int _interstitialTimeCooldown = 0;
     bool _receivedReward = false;
+    bool _showingInterstitial = false;
+    bool _showingRewarded = false;
 
     Platform::IAdSdk* _sdk = nullptr;
     std::vector<Engine::Subscription> _sdkListeners;

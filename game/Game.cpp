@@ -137,6 +137,8 @@ Task<> Game::StartAsync() {
 
 void Game::Update() {
     if (_gameState != GameState::Running) return;
+    // An advert on the screen is not the player's time: the paid tip costs the advert, not seconds.
+    if (AdManager::Instance().IsShowingAd()) return;
     // Summed in double: in float, ten minutes of frames already read 599.90 s.
     _gameTime += static_cast<double>(Time::deltaTime);
     SetText(timeText, ConvertSecondsToTimeFormat(_gameTime));

@@ -342,8 +342,18 @@ TEST_F(GameTest, TipAndViewControlsFinishTheGuideStepAndThePaidTipNeedsAReadyAdv
     EXPECT_EQ(ads->CountOf("ShowRewardedAd"), 0);
 
     ads->rewardedReady = true;
+    ads->OnSdkInitialized.Invoke();  // the manager listens to the adverts from here
     game->OnClickTipWithAd();
     EXPECT_EQ(ads->CountOf("ShowRewardedAd"), 1);
+
+    // The timer holds while the advert is up and goes on once it closes.
+    const double before = game->gameTime();
+    Frames(20, 0.1f);
+    EXPECT_EQ(game->gameTime(), before);
+    ads->OnRewardedReceivedReward.Invoke("d1", Platform::AdReward{"tip", 1}, Platform::AdInfo{});
+    ads->OnRewardedHidden.Invoke("d1", Platform::AdInfo{});
+    Frames(10, 0.1f);
+    EXPECT_NEAR(game->gameTime() - before, 1.0, 0.01);
 }
 
 TEST_F(GameTest, PausingSavesTheFrameworkStateAndResumingDoesNothing) {

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "game/Game.h"
+#include "game/GameLevel.h"
 #include "tools/levels/AnalyseCommand.h"
 #include "tools/levels/LevelAuthoring.h"
 #include "tools/levels/LevelReplay.h"
@@ -29,7 +32,7 @@ namespace {
 constexpr const char* Usage =
     "usage: ondrel-levels check [--level N] [--content DIR] [--jitter CM --runs R] [--seed S] [--passes P] "
     "[--screenshot FILE] "
-    "[--placed FILE] [--verbose]\n"
+    "[--placed FILE] [--tips] [--verbose]\n"
     "  Replays each level's stored solution (every level with both a prefab and a solution, or just N)\n"
     "  and prints win or loss, stars and time; exits non-zero when any level fails.\n"
     "  --jitter CM --runs R  moves every drop point by up to CM centimetres in x and y, R times per\n"
@@ -38,6 +41,8 @@ constexpr const char* Usage =
     "  --placed FILE         saves the placing view once every piece is down, with every tip shown\n"
     "                        over the pieces, just before the car goes (one level only).\n"
     "  --passes P            checks the levels P times over in one process (a memory soak).\n"
+    "  --tips                also replays the solution once per tray piece with that piece dropped\n"
+    "                        exactly at its tip: a level passes when every tip is accepted and wins.\n"
     "  --verbose             shows the game's log.\n"
     "usage: ondrel-levels author --level N [--content DIR]\n"
     "  The authoring step of level N's prefab: runs Initialize on every hinged board (Rotate,\n"
@@ -61,6 +66,7 @@ struct Options {
     std::string screenshot;
     std::string placed;
     bool verbose = false;
+    bool tips = false;
 };
 
 bool ParseInt(const std::string& text, int& out) {
@@ -84,6 +90,10 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         const std::string flag = argv[i];
         if (flag == "--verbose") {
             o.verbose = true;
+            continue;
+        }
+        if (flag == "--tips" && command == "check") {
+            o.tips = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -265,7 +275,41 @@ int main(int argc, char** argv) {
                     std::cout << "  expected at least " << solution.expectStars << " stars" << std::endl;
             }
         }
-        const bool pass = jitter ? wins * 10 >= runs * 9 : wins == 1;
+        bool tipsWin = true;
+        if (o.tips && wins == runs) {
+            // Each tip in turn in place of its drop, the rest as stored: a paid tip must show a
+            // place the piece is accepted at and that wins with the rest of the solution.
+            std::vector<glm::vec2> tips;
+            Ondrel::Tools::ReplayHooks hooks;
+            hooks.onReady = [&tips](Ondrel::Game::GameLevel& board) {
+                for (const auto& tip : board.tips)
+                    tips.push_back(tip ? glm::vec2(tip->transform()->position()) : glm::vec2(std::nanf("")));
+            };
+            try {
+                replay.Run(solution, {}, {}, {}, hooks);
+            } catch (const std::exception&) {
+            }
+            for (size_t i = 0; i < solution.drops.size(); ++i) {
+                ReplayResult r;
+                if (i >= tips.size() || std::isnan(tips[i].x)) {
+                    r.problem = "no tip";
+                } else {
+                    std::vector<glm::vec2> offsets(solution.drops.size(), glm::vec2(0.0f));
+                    offsets[i] = tips[i] - solution.drops[i];
+                    try {
+                        r = replay.Run(solution, offsets);
+                    } catch (const std::exception& e) {
+                        r.problem = e.what();
+                    }
+                }
+                const bool won = r.problem.empty() && r.won;
+                tipsWin = tipsWin && won;
+                std::cout << "  level " << n << " tip " << i;
+                if (i < tips.size()) std::cout << " at (" << tips[i].x << ", " << tips[i].y << ")";
+                std::cout << ": " << Describe(r) << std::endl;
+            }
+        }
+        const bool pass = (jitter ? wins * 10 >= runs * 9 : wins == 1) && tipsWin;
         if (jitter)
             std::cout << "level " << n << ": " << wins << "/" << runs << " runs won within " << o.jitterCm << " cm, "
                       << (pass ? "pass" : "FAIL") << std::endl;
