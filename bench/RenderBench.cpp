@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Scene.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -64,6 +65,60 @@ BENCHMARK(BM_RenderLevelFrame)
     ->Args({1024, 0, 1})
     ->Args({2048, 0, 1})
     ->Args({1024, 4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// What each pass of a driving frame costs: the frame of BM_RenderLevelFrame (1024 shadow map, no
+// MSAA) at the given size, whole or with one pass left out (1 shadows, 2 water, 3 particles,
+// 4 the UI); a pass costs the whole frame's time less the time without it.
+void BM_RenderPass(benchmark::State& state) {
+    RenderSettings::Reset();
+    WindowOptions options;
+    options.offscreen = true;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
+    const int without = static_cast<int>(state.range(2));
+    std::unique_ptr<Window> window;
+    try {
+        window = Window::Open(options);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    {
+        Scene scene;
+        RenderSystem& render = scene.System<RenderSystem>();
+        if (without != 4) render.SetUiSource(BuildUiDrawList);
+        Testing::ToyLevel level;
+        level.Build(scene);
+        level.BuildPlayScreen(scene);
+        if (without == 1)
+            for (Light* light : scene.FindObjectsOfType<Light>()) light->shadows = false;
+        if (without == 2) level.water->SetEnabled(false);
+        if (without == 3)
+            for (ParticleSystem* p : level.effects) p->gameObject()->SetActive(false);
+        Transform* car = level.carBody->transform()->parent();
+        scene.RunFrames(30);
+        glFinish();
+        float x = -8.2f;
+        for (auto _ : state) {
+            x = x > 8.0f ? -8.2f : x + 0.05f;
+            car->SetPosition({x, 1.35f, 0});
+            scene.Tick(1.0f / 60.0f);
+            glFinish();
+        }
+    }
+    state.SetLabel(window->glRenderer());
+    RenderSettings::Reset();
+}
+BENCHMARK(BM_RenderPass)
+    ->ArgNames({"w", "h", "without"})
+    ->ArgsProduct({{1280}, {720}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
