@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/actions/Actions.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/async/Async.h"
 #include "engine/audio/AudioClip.h"
@@ -10,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/framework/Actions.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Physics.h"

@@ -1,7 +1,7 @@
 #include "game/ContentTypes.h"
 
+#include "engine/actions/FrameworkTypes.h"
 #include "engine/audio/AudioTypes.h"
-#include "engine/framework/FrameworkTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"

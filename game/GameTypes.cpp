@@ -1,8 +1,8 @@
 #include "game/GameTypes.h"
 
+#include "engine/actions/Actions.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/framework/Actions.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/MaskHollow.h"

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/actions/FrameworkTypes.h"
+#include "engine/actions/InstructionTypes.h"
 #include "engine/framework/ComponentCache.h"
-#include "engine/framework/FrameworkTypes.h"
-#include "engine/framework/InstructionTypes.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLabel.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/framework/Instruction.h"
-#include "engine/framework/PropertyGetGameObject.h"
-#include "engine/framework/PropertyGetString.h"
+#include "engine/actions/Instruction.h"
+#include "engine/actions/PropertyGetGameObject.h"
+#include "engine/actions/PropertyGetString.h"
 
 namespace Ondrel::Scripts::Instructions {
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/actions/Actions.h"
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ProjectSettings.h"
@@ -15,7 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
-#include "engine/framework/Actions.h"
 #include "engine/framework/FrameworkSingleton.h"
 #include "engine/framework/PlayerShortcut.h"
 #include "engine/physics/Collider.h"

@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Actions.h"
+#include "engine/actions/Instruction.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
-#include "engine/framework/Actions.h"
-#include "engine/framework/Instruction.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/Bomb.h"

@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/actions/Actions.h"
+#include "engine/actions/InstructionTypes.h"
 #include "engine/assets/PrefabBuilder.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/core/Scene.h"
-#include "engine/framework/Actions.h"
 #include "engine/framework/ComponentCache.h"
-#include "engine/framework/InstructionTypes.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLabel.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
