@@ -31,6 +31,8 @@ void SetOnTop(GameObject* go, bool on) {
 
 // Seconds of the icon's way back to its slot, and of the shake when it gets there.
 constexpr float FlyBack = 0.22f, Shake = 0.35f;
+// Seconds a piece must be held before its refusal counts as a drop somewhere.
+constexpr double MinAimSeconds = 0.25;
 
 }  // namespace
 
@@ -59,6 +61,7 @@ void DragAid::LateUpdate() {
         if (piece) {
             SetOnTop(piece->gameObject(), true);
             Play(pickUpSound);
+            _heldSince = Time::unscaledTime;
         }
         // A placed piece takes its place among the rest again (a refused one is going anyway).
         if (FloatObject* was = _held.Get()) SetOnTop(was->gameObject(), false);
@@ -138,10 +141,11 @@ void DragAid::PlaceMarker(FloatObject& piece) {
 }
 
 void DragAid::OnRefused() {
-    ++_refusals;
     Play(refuseSound);
     Play(knockSound, 0.6f);
-    if (_refusals == 1 && !refusedMessage.empty()) Widgets::Toast::Toast::Show(refusedMessage);
+    // A piece let go of at once (a tap on its icon) was never put anywhere: nothing to explain.
+    const bool aimed = _held && Time::unscaledTime - _heldSince >= MinAimSeconds;
+    if (aimed && ++_refusals == 1 && !refusedMessage.empty()) Widgets::Toast::Toast::Show(refusedMessage);
     GameLevel* board = _board.Get();
     Camera* camera = Camera::main();
     if (!board || !camera) return;

@@ -46,7 +46,8 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-    // Refusals shown so far in this run of the game (the explanation comes with the first).
+    // Refusals of pieces held somewhere so far in this run of the game (the explanation comes
+    // with the first).
     static int refusalsThisSession() { return _refusals; }
 
 private:
@@ -60,6 +61,7 @@ private:
     Engine::ObjectRef<FloatObject> _held;
     glm::vec3 _lastHeldAt{0.0f};
     float _fullTrayWidth = 0.0f;
+    double _heldSince = 0.0;
     static inline int _refusals = 0;
 };
 
