@@ -14,16 +14,16 @@
 #include "engine/framework/SignalBus.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicMaterial.h"
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsContentTypes.h"
 #include "engine/save/SaveStore.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/vehicle/VehicleTypes.h"
+#include "engine/ui/UiContentTypes.h"
+#include "engine/vehicle/VehicleContentTypes.h"
 #include "game/ContentTypes.h"
 #include "game/Game.h"
-#include "game/GameTypes.h"
+#include "game/GameContentTypes.h"
 #include "platform/Services.h"
 #include "tests/support/TempDir.h"
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 
 using namespace Engine;
 
@@ -41,11 +41,11 @@ struct ResetScene {
         SaveStore::SetDataDirectory(dataDir);
         const std::filesystem::path root = ONDREL_BENCH_CONTENT_ROOT;
         AssetKeys::SetContentRoot(level < 0 ? root / "tests/game/fixtures" : root);
-        UiTypes::Register();
-        PhysicsTypes::Register();
-        VehicleTypes::Register();
-        Ondrel::Widgets::WidgetTypes::Register();
-        Ondrel::Game::GameTypes::Register();
+        UiContentTypes::Register();
+        PhysicsContentTypes::Register();
+        VehicleContentTypes::Register();
+        Ondrel::Widgets::WidgetContentTypes::Register();
+        Ondrel::Game::GameContentTypes::Register();
         if (level >= 0) {
             Ondrel::Game::ContentTypes::RegisterAll();
             ProjectSettings::Reset();

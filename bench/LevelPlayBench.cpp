@@ -16,7 +16,7 @@
 #include "game/FloatObject.h"
 #include "game/FloatObjectIcon.h"
 #include "game/GameLevel.h"
-#include "game/LevelPlayTypes.h"
+#include "game/LevelPlayContentTypes.h"
 #include "tests/support/CarFrame.h"
 
 using namespace Engine;
@@ -98,7 +98,7 @@ BENCHMARK(BM_LevelPlayFrame)->Arg(4)->Arg(12)->Unit(benchmark::kMicrosecond);
 void BM_TrayReset(benchmark::State& state) {
     Log::SetConsole(false);
     NameLayers();
-    LevelPlayTypes::Register();
+    LevelPlayContentTypes::Register();
     Scene scene;
     GameObject* holder = scene.CreateGameObject("Templates", nullptr, false);
     auto* items = scene.CreateGameObject("Items")->AddComponent<RectTransform>();

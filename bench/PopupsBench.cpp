@@ -14,11 +14,11 @@
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiContentTypes.h"
 #include "engine/ui/UiDrawList.h"
-#include "engine/ui/UiTypes.h"
-#include "game/ui/popups/PopupTypes.h"
+#include "game/ui/popups/PopupContentTypes.h"
 #include "tests/support/TempDir.h"
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 #include "widgets/popup/PopupCanvas.h"
 
 using namespace Engine;
@@ -36,9 +36,9 @@ struct LevelSelection {
     LevelSelection() {
         SaveStore::SetDataDirectory(dataDir);
         AssetKeys::SetContentRoot(ONDREL_BENCH_CONTENT_ROOT);
-        UiTypes::Register();
-        Ondrel::Widgets::WidgetTypes::Register();
-        Ondrel::Game::UI::Popups::PopupTypes::Register();
+        UiContentTypes::Register();
+        Ondrel::Widgets::WidgetContentTypes::Register();
+        Ondrel::Game::UI::Popups::PopupContentTypes::Register();
         for (int level = 0; level < 17; ++level)
             Ondrel::Domain::AccountManager::Instance().Account().PassLevel(level, level % 4);
         Screen::width = 1920;

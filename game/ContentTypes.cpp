@@ -1,36 +1,36 @@
 #include "game/ContentTypes.h"
 
-#include "engine/actions/FrameworkTypes.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/vehicle/VehicleTypes.h"
-#include "engine/water/WaterTypes.h"
-#include "game/GameTypes.h"
-#include "game/HingeTypes.h"
-#include "game/LevelPlayTypes.h"
-#include "game/ui/popups/PopupTypes.h"
+#include "engine/actions/ActionsContentTypes.h"
+#include "engine/audio/AudioContentTypes.h"
+#include "engine/physics/PhysicsContentTypes.h"
+#include "engine/render/RenderContentTypes.h"
+#include "engine/ui/UiContentTypes.h"
+#include "engine/vehicle/VehicleContentTypes.h"
+#include "engine/water/WaterContentTypes.h"
+#include "game/GameContentTypes.h"
+#include "game/HingeContentTypes.h"
+#include "game/LevelPlayContentTypes.h"
+#include "game/ui/popups/PopupContentTypes.h"
 #include "scripts/instructions/InstructionUIChangeLabel.h"
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 
 namespace Ondrel::Game {
 
 void ContentTypes::RegisterAll() {
     // Lower layers first: later registrations refer to their kinds.
-    Engine::UiTypes::Register();
-    Engine::AudioTypes::Register();
-    Engine::FrameworkTypes::Register();
-    Engine::PhysicsTypes::Register();
-    Engine::RenderTypes::Register();
-    Engine::WaterTypes::Register();
-    Engine::VehicleTypes::Register();
+    Engine::UiContentTypes::Register();
+    Engine::AudioContentTypes::Register();
+    Engine::ActionsContentTypes::Register();
+    Engine::PhysicsContentTypes::Register();
+    Engine::RenderContentTypes::Register();
+    Engine::WaterContentTypes::Register();
+    Engine::VehicleContentTypes::Register();
     Scripts::Instructions::InstructionUIChangeLabel::Register();
-    Widgets::WidgetTypes::Register();
-    UI::Popups::PopupTypes::Register();
-    LevelPlayTypes::Register();
-    GameTypes::Register();
-    HingeTypes::Register();
+    Widgets::WidgetContentTypes::Register();
+    UI::Popups::PopupContentTypes::Register();
+    LevelPlayContentTypes::Register();
+    GameContentTypes::Register();
+    HingeContentTypes::Register();
 }
 
 }  // namespace Ondrel::Game

@@ -3,7 +3,7 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/TweenTypes.h"
+#include "engine/tween/TweenContentTypes.h"
 #include "engine/tween/Tweens.h"
 
 namespace Ondrel::Game {
@@ -14,7 +14,7 @@ void MovePlatformer::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    TweenTypes::Register();
+    TweenContentTypes::Register();
     ComponentType<MovePlatformer>("MovePlatformer")
         .Field("start", &MovePlatformer::start)
         .Field("end", &MovePlatformer::end)

@@ -34,7 +34,7 @@ public:
     Engine::Rigidbody* rigidbody() const { return _rigidbody.Get(); }
 
 private:
-    friend struct HingeTypes;
+    friend struct HingeContentTypes;
     Engine::ObjectRef<Engine::Rigidbody> _rigidbody;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/actions/Actions.h"
 
-#include "engine/actions/FrameworkTypes.h"
+#include "engine/actions/ActionsContentTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -8,7 +8,7 @@ namespace Engine {
 
 namespace {
 // Content can name action lists in any program that uses them.
-const bool g_typesRegistered = (FrameworkTypes::Register(), true);
+const bool g_typesRegistered = (ActionsContentTypes::Register(), true);
 }  // namespace
 
 Task<> Actions::Run(GameObject* target) {

@@ -9,14 +9,14 @@
 #include "engine/physics/BodyMotionState.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsContentTypes.h"
 #include "engine/physics/PhysicsProxy.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
 
 namespace {
-const bool g_typesRegistered = (PhysicsTypes::Register(), true);
+const bool g_typesRegistered = (PhysicsContentTypes::Register(), true);
 }  // namespace
 
 bool PhysicsProxy::moving() const { return body && !trigger && !body->_appliedKinematic; }

@@ -110,7 +110,7 @@ private:
     friend struct PhysicsProxy;
     friend class Joint;
     friend class ContactTracker;
-    friend struct PhysicsTypes;
+    friend struct PhysicsContentTypes;
 
     // Give the settings to the Bullet body: all of them (joining a world, switching kinematic),
     // or one. `dt`: the fixed step that damping is worked out for.

@@ -8,13 +8,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/render/RenderTypes.h"
+#include "engine/render/RenderContentTypes.h"
 
 namespace Engine {
 
 namespace {
 // Content can name the renderer's components wherever they are linked in.
-const bool g_typesRegistered = (RenderTypes::Register(), true);
+const bool g_typesRegistered = (RenderContentTypes::Register(), true);
 }  // namespace
 
 namespace {

@@ -3,13 +3,13 @@
 #include <limits>
 
 #include "engine/core/Transform.h"
-#include "engine/render/RenderTypes.h"
+#include "engine/render/RenderContentTypes.h"
 
 namespace Engine {
 
 namespace {
 // Content can name the renderer's components wherever they are linked in.
-const bool g_typesRegistered = (RenderTypes::Register(), true);
+const bool g_typesRegistered = (RenderContentTypes::Register(), true);
 }  // namespace
 
 std::shared_ptr<const MeshData> MeshRenderer::meshData() const {

@@ -6,12 +6,12 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/ui/UiContentTypes.h"
 
 namespace Engine {
 
 namespace {
-const bool g_typesRegistered = (UiTypes::Register(), true);
+const bool g_typesRegistered = (UiContentTypes::Register(), true);
 }  // namespace
 
 void RectTransform::SetOffsetMin(glm::vec2 value) {

@@ -37,7 +37,7 @@ public:
     void OnDrag(Finger& f) override;
 
 private:
-    friend struct UiTypes;
+    friend struct UiContentTypes;
     void SetFromScreen(glm::vec2 p);
     void UpdateVisuals();
     float _value = 0.0f;

@@ -45,7 +45,7 @@ public:
     void Draw(UiDrawContext& context) override;
 
 private:
-    friend struct UiTypes;
+    friend struct UiContentTypes;
     std::string _text;
     std::shared_ptr<const UiImage> _image;
     std::string _imageText;

@@ -26,7 +26,7 @@ public:
     void OnPointerClick(Finger&) override;
 
 private:
-    friend struct UiTypes;
+    friend struct UiContentTypes;
     void ShowCheckmark();
     bool _isOn = false;
 };

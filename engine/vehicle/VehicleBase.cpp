@@ -4,13 +4,13 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/vehicle/VehicleTypes.h"
+#include "engine/vehicle/VehicleContentTypes.h"
 #include "engine/vehicle/WheelController.h"
 
 namespace Engine {
 
 namespace {
-const bool g_typesRegistered = (VehicleTypes::Register(), true);
+const bool g_typesRegistered = (VehicleContentTypes::Register(), true);
 // How far apart a contact point may be and still count as touching.
 constexpr float ContactSlop = 0.02f;
 }  // namespace

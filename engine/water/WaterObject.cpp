@@ -14,14 +14,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/water/SimMeshBuilder.h"
+#include "engine/water/WaterContentTypes.h"
 #include "engine/water/WaterSurface.h"
 #include "engine/water/WaterSystem.h"
-#include "engine/water/WaterTypes.h"
 
 namespace Engine {
 
 namespace {
-const bool g_typesRegistered = (WaterTypes::Register(), true);
+const bool g_typesRegistered = (WaterContentTypes::Register(), true);
 }  // namespace
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/actions/FrameworkTypes.h"
+#include "engine/actions/ActionsContentTypes.h"
 #include "engine/actions/InstructionTypes.h"
 #include "engine/framework/ComponentCache.h"
 #include "engine/ui/Text.h"
@@ -20,7 +20,7 @@ void InstructionUIChangeLabel::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    FrameworkTypes::Register();  // the property kinds its fields use
+    ActionsContentTypes::Register();  // the property kinds its fields use
     InstructionType<InstructionUIChangeLabel>("InstructionUIChangeLabel")
         .Field("m_Text", &InstructionUIChangeLabel::m_Text)
         .Field("m_Value", &InstructionUIChangeLabel::m_Value);

@@ -28,17 +28,17 @@
 #include "engine/framework/SaveManager.h"
 #include "engine/framework/SignalBus.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsContentTypes.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/vehicle/VehicleTypes.h"
+#include "engine/ui/UiContentTypes.h"
+#include "engine/vehicle/VehicleContentTypes.h"
 #include "game/Car.h"
 #include "game/Game.h"
+#include "game/GameContentTypes.h"
 #include "game/GameLevel.h"
-#include "game/GameTypes.h"
 #include "platform/Services.h"
 #include "tests/support/Frames.h"
 #include "tests/support/TempDir.h"
@@ -46,7 +46,7 @@
 #include "tests/support/platform/FakeAnalyticsService.h"
 #include "tests/support/platform/FakeRemoteConfigService.h"
 #include "tests/support/platform/FakeStoreReview.h"
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
 #include "widgets/popup/PopupManager.h"
@@ -61,11 +61,11 @@ namespace Ondrel::Game::Testing {
 class GameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Engine::UiTypes::Register();
-        Engine::PhysicsTypes::Register();
-        Engine::VehicleTypes::Register();
-        Widgets::WidgetTypes::Register();
-        GameTypes::Register();
+        Engine::UiContentTypes::Register();
+        Engine::PhysicsContentTypes::Register();
+        Engine::VehicleContentTypes::Register();
+        Widgets::WidgetContentTypes::Register();
+        GameContentTypes::Register();
         // The stand-in content needs only the board's and the car's names.
         if (!Engine::TypeRegistry::Find(std::type_index(typeid(GameLevel))))
             Engine::ComponentType<GameLevel>("GameLevel");

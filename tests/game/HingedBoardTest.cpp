@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/HingeJoint.h"
-#include "game/HingeTypes.h"
+#include "game/HingeContentTypes.h"
 #include "game/Rotate.h"
 #include "game/RotateLink.h"
 #include "tests/game/LevelPlayFixture.h"
@@ -18,7 +18,7 @@ class HingedBoardTest : public LevelPlayFixture {
 protected:
     void SetUp() override {
         LevelPlayFixture::SetUp();
-        HingeTypes::Register();
+        HingeContentTypes::Register();
     }
 
     // A plain board 2 x 0.2 x 1 m at (1, 0.5, 0), as level content has it before the authoring step.

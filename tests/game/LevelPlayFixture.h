@@ -28,7 +28,7 @@
 #include "game/Car.h"
 #include "game/ContentTypes.h"
 #include "game/FloatObject.h"
-#include "game/LevelPlayTypes.h"
+#include "game/LevelPlayContentTypes.h"
 #include "tests/support/CarFrame.h"
 
 namespace Ondrel::Game::Testing {
@@ -39,7 +39,7 @@ namespace Ondrel::Game::Testing {
 class LevelPlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        LevelPlayTypes::Register();
+        LevelPlayContentTypes::Register();
         for (const char* name : {"Ground", "Obstacle", "Prop", "Car", "Wheel", "Wave", "Win", "Fail"})
             if (Engine::Layers::NameToLayer(name) < 0) Engine::Layers::SetName(FreeLayer(), name);
         auto backend = std::make_unique<Engine::NullAudioBackend>();

@@ -5,8 +5,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
+#include "engine/physics/PhysicsContentTypes.h"
+#include "engine/render/RenderContentTypes.h"
 #include "engine/tween/TweenManager.h"
 #include "game/MovePlatformer.h"
 #include "tests/game/LevelPlayFixture.h"
@@ -20,8 +20,8 @@ class MovePlatformerTest : public LevelPlayFixture {
 protected:
     void SetUp() override {
         LevelPlayFixture::SetUp();
-        PhysicsTypes::Register();
-        RenderTypes::Register();
+        PhysicsContentTypes::Register();
+        RenderContentTypes::Register();
         const char* source = std::getenv("ONDREL_SOURCE_DIR");
         root = source ? source : ".";
         Assets::UnloadAll();

@@ -14,9 +14,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/ui/UiContentTypes.h"
 #include "tests/support/TempDir.h"
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
 #include "widgets/popup/PopupManager.h"
@@ -50,8 +50,8 @@ void Write(const std::filesystem::path& path, const std::string& text) {
 class WidgetsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        UiTypes::Register();
-        WidgetTypes::Register();
+        UiContentTypes::Register();
+        WidgetContentTypes::Register();
         static bool once = false;
         if (!once) {
             once = true;

@@ -27,11 +27,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiContentTypes.h"
 #include "engine/ui/UiDrawList.h"
-#include "engine/ui/UiTypes.h"
-#include "game/ui/popups/PopupTypes.h"
+#include "game/ui/popups/PopupContentTypes.h"
 #include "game/ui/popups/WinResult.h"
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
 #include "widgets/popup/PopupManager.h"
@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
     }
     SaveStore::SetDataDirectory(dataDir);
     AssetKeys::SetContentRoot(o.content);
-    UiTypes::Register();
-    Ondrel::Widgets::WidgetTypes::Register();
-    Ondrel::Game::UI::Popups::PopupTypes::Register();
+    UiContentTypes::Register();
+    Ondrel::Widgets::WidgetContentTypes::Register();
+    Ondrel::Game::UI::Popups::PopupContentTypes::Register();
 
     int status = 0;
     {

@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/ui/UiContentTypes.h"
 #include "tests/support/TempDir.h"
 
 using namespace Engine;
@@ -34,7 +34,7 @@ public:
 class PersistentCallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        UiTypes::Register();
+        UiContentTypes::Register();
         static bool once = false;
         if (once) return;
         once = true;

@@ -20,10 +20,10 @@
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiTypes.h"
-#include "game/ui/popups/PopupTypes.h"
+#include "engine/ui/UiContentTypes.h"
+#include "game/ui/popups/PopupContentTypes.h"
 #include "tests/support/TempDir.h"
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
 #include "widgets/popup/PopupManager.h"
@@ -41,9 +41,9 @@ protected:
     };
 
     static void SetUpTestSuite() {
-        Engine::UiTypes::Register();
-        Widgets::WidgetTypes::Register();
-        PopupTypes::Register();
+        Engine::UiContentTypes::Register();
+        Widgets::WidgetContentTypes::Register();
+        PopupContentTypes::Register();
     }
 
     void SetUp() override {

@@ -1,4 +1,4 @@
-#include "engine/render/RenderTypes.h"
+#include "engine/render/RenderContentTypes.h"
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/render/Camera.h"
@@ -11,7 +11,7 @@
 
 namespace Engine {
 
-void RenderTypes::Register() {
+void RenderContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;

@@ -1,4 +1,4 @@
-#include "engine/actions/FrameworkTypes.h"
+#include "engine/actions/ActionsContentTypes.h"
 
 #include <stdexcept>
 
@@ -17,7 +17,7 @@
 #include "engine/actions/PropertyGetString.h"
 #include "engine/assets/FieldIO.h"
 #include "engine/assets/TypeBuilder.h"
-#include "engine/audio/AudioTypes.h"
+#include "engine/audio/AudioContentTypes.h"
 #include "engine/core/Assert.h"
 #include "engine/json/JsonText.h"
 #include "engine/tween/Ease.h"
@@ -199,7 +199,7 @@ void RegisterInstructions() {
 
 }  // namespace
 
-void FrameworkTypes::Register() {
+void ActionsContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -212,7 +212,7 @@ void FrameworkTypes::Register() {
     if (!TypeRegistry::FindFieldType(std::type_index(typeid(Ease))))
         TypeRegistry::AddFieldType(std::type_index(typeid(Ease)), std::make_unique<EaseFieldType>());
     // Instructions name sounds.
-    AudioTypes::Register();
+    AudioContentTypes::Register();
     ComponentType<Actions>("Actions").Field("instructions", &Actions::instructions).Method("Play", &Actions::Play);
     RegisterInstructions();
 }

@@ -13,7 +13,7 @@ namespace Engine {
 //       {"type": "InstructionGameObjectSetActive", "fields": {"gameObject": {"ref": "panel"}, "active": false}}]}}
 // An object property is a reference ({"ref": id}), null (none chosen), or "Target", "Self" or
 // "None"; a text property is a string, or {"nameOf": <object property>}.
-struct FrameworkTypes {
+struct ActionsContentTypes {
     static void Register();
 };
 

@@ -1,7 +1,7 @@
-#include "game/HingeTypes.h"
+#include "game/HingeContentTypes.h"
 
 #include "engine/assets/TypeBuilder.h"
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsContentTypes.h"
 #include "game/ConnectAnchor.h"
 #include "game/JointType.h"
 #include "game/Rotate.h"
@@ -11,11 +11,11 @@ namespace Ondrel::Game {
 
 using namespace Engine;
 
-void HingeTypes::Register() {
+void HingeContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    PhysicsTypes::Register();
+    PhysicsContentTypes::Register();
     EnumType<JointType>("JointType", {{"Hinge", JointType::Hinge}, {"Fixed", JointType::Fixed}});
     RecordType<ConnectAnchor>("ConnectAnchor")
         .Field("anchor", &ConnectAnchor::anchor)

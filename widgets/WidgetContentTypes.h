@@ -3,7 +3,7 @@
 namespace Ondrel::Widgets {
 
 // Registers the widget components with the content type registry, once.
-struct WidgetTypes {
+struct WidgetContentTypes {
     static void Register();
 };
 

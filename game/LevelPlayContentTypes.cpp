@@ -1,13 +1,13 @@
-#include "game/LevelPlayTypes.h"
+#include "game/LevelPlayContentTypes.h"
 
 #include "engine/assets/SharedAssetType.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioTypes.h"
+#include "engine/audio/AudioContentTypes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/vehicle/VehicleTypes.h"
+#include "engine/vehicle/VehicleContentTypes.h"
 #include "engine/vehicle/WheelController.h"
 #include "game/CameraFraming.h"
 #include "game/Car.h"
@@ -23,12 +23,12 @@ namespace Ondrel::Game {
 
 using namespace Engine;
 
-void LevelPlayTypes::Register() {
+void LevelPlayContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    VehicleTypes::Register();
-    AudioTypes::Register();
+    VehicleContentTypes::Register();
+    AudioContentTypes::Register();
     EnumType<FloatObject::TorqueType>("TorqueType",
                                       {{"WorldUp", FloatObject::TorqueType::WorldUp},
                                        {"WorldUpBidirectional", FloatObject::TorqueType::WorldUpBidirectional}});

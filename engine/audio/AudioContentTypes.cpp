@@ -1,4 +1,4 @@
-#include "engine/audio/AudioTypes.h"
+#include "engine/audio/AudioContentTypes.h"
 
 #include <filesystem>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-void AudioTypes::Register() {
+void AudioContentTypes::Register() {
     static const SharedAssetType<AudioClip> sounds("sound", [](const std::string&, const std::filesystem::path& file) {
         return AudioClip::LoadWav(file.string());
     });

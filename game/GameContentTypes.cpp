@@ -1,4 +1,4 @@
-#include "game/GameTypes.h"
+#include "game/GameContentTypes.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/assets/TypeBuilder.h"
@@ -13,7 +13,7 @@
 #include "game/Game.h"
 #include "game/Guide.h"
 #include "game/Interactable.h"
-#include "game/LevelPlayTypes.h"
+#include "game/LevelPlayContentTypes.h"
 #include "game/TapSound.h"
 #include "game/WaterPool.h"
 
@@ -21,7 +21,7 @@ namespace Ondrel::Game {
 
 using namespace Engine;
 
-void GameTypes::Register() {
+void GameContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -82,7 +82,7 @@ void GameTypes::Register() {
         .Method("OnClickShowBanner", &Game::OnClickShowBanner)
         .Method("OnClickHideBanner", &Game::OnClickHideBanner)
         .Method("OnClickView", &Game::OnClickView);
-    LevelPlayTypes::Register();
+    LevelPlayContentTypes::Register();
     Bomb::Register();
     WaterPool::Register();
 }

@@ -1,4 +1,4 @@
-#include "game/ui/popups/PopupTypes.h"
+#include "game/ui/popups/PopupContentTypes.h"
 
 #include <typeindex>
 
@@ -6,7 +6,7 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioTypes.h"
+#include "engine/audio/AudioContentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -23,11 +23,11 @@ namespace Ondrel::Game::UI::Popups {
 using namespace Engine;
 using Widgets::Popup::Popup;
 
-void PopupTypes::Register() {
+void PopupContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
-    AudioTypes::Register();
+    AudioContentTypes::Register();
     ComponentType<WinPopup>("WinPopup")
         .Base<Popup>()
         .Field("stars", &WinPopup::stars)

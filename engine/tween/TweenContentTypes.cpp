@@ -1,4 +1,4 @@
-#include "engine/tween/TweenTypes.h"
+#include "engine/tween/TweenContentTypes.h"
 
 #include <string>
 #include <typeindex>
@@ -12,7 +12,7 @@
 
 namespace Engine {
 
-void TweenTypes::Register() {
+void TweenContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;

@@ -3,7 +3,7 @@
 namespace Ondrel::Game {
 
 // Content registration of the hinged boards: Rotate, RotateLink, ConnectAnchor and JointType.
-struct HingeTypes {
+struct HingeContentTypes {
     static void Register();
 };
 

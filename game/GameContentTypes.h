@@ -3,7 +3,7 @@
 namespace Ondrel::Game {
 
 // Registers the game's components and their designer fields with the content type registry, once.
-struct GameTypes {
+struct GameContentTypes {
     static void Register();
 };
 

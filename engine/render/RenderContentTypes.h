@@ -9,7 +9,7 @@ namespace Engine {
 // initialisation.
 //
 // In content: {"type": "MeshRenderer", "fields": {"mesh": "Wedge", "material": {"color": [0.9, 0.6, 0.4, 1]}}}.
-struct RenderTypes {
+struct RenderContentTypes {
     static void Register();
 };
 

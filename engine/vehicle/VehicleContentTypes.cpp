@@ -1,4 +1,4 @@
-#include "engine/vehicle/VehicleTypes.h"
+#include "engine/vehicle/VehicleContentTypes.h"
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/vehicle/VehicleBase.h"
@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-void VehicleTypes::Register() {
+void VehicleContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;

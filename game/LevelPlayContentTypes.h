@@ -3,7 +3,7 @@
 namespace Ondrel::Game {
 
 // Registers the level-play components and their designer fields with the content registry.
-class LevelPlayTypes {
+class LevelPlayContentTypes {
 public:
     static void Register();
 };

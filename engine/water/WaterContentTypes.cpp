@@ -1,4 +1,4 @@
-#include "engine/water/WaterTypes.h"
+#include "engine/water/WaterContentTypes.h"
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/water/MassFromVolume.h"
@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-void WaterTypes::Register() {
+void WaterContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsContentTypes.h"
 
 #include <fstream>
 #include <sstream>
@@ -135,7 +135,7 @@ std::shared_ptr<PhysicMaterial> LoadMaterial(const std::string& key, const std::
 
 }  // namespace
 
-void PhysicsTypes::Register() {
+void PhysicsContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;

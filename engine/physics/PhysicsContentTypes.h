@@ -16,7 +16,7 @@ namespace Engine {
 // and a material file reads
 //   {"dynamicFriction": 0.6, "staticFriction": 0.6, "bounciness": 0, "frictionCombine": "Average",
 //    "bounceCombine": "Maximum"}
-struct PhysicsTypes {
+struct PhysicsContentTypes {
     static void Register();
 };
 

@@ -1,4 +1,4 @@
-#include "engine/ui/UiTypes.h"
+#include "engine/ui/UiContentTypes.h"
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/ui/Button.h"
@@ -16,7 +16,7 @@
 
 namespace Engine {
 
-void UiTypes::Register() {
+void UiContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;

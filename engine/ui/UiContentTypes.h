@@ -10,7 +10,7 @@ namespace Engine {
 // In content a rectangle is the node's "rectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 1],
 // "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}; an image names its
 // picture by key: {"type": "Image", "fields": {"sprite": "Assets/Ondrel/UI/star.png", "color": [1, 1, 1, 1]}}.
-struct UiTypes {
+struct UiContentTypes {
     static void Register();
 };
 

@@ -1,4 +1,4 @@
-#include "widgets/WidgetTypes.h"
+#include "widgets/WidgetContentTypes.h"
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/ui/Button.h"
@@ -14,7 +14,7 @@ namespace Ondrel::Widgets {
 
 using namespace Engine;
 
-void WidgetTypes::Register() {
+void WidgetContentTypes::Register() {
     static bool done = false;
     if (done) return;
     done = true;
