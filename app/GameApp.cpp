@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "app/FrameStats.h"
 #include "app/ScriptRunner.h"
 #include "app/ServiceOverlay.h"
+#include "domain/AccountManager.h"
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/ContentError.h"
 #include "engine/assets/ProjectSettings.h"
@@ -27,6 +30,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/framework/AudioVolumeSaving.h"
+#include "engine/framework/SaveManager.h"
 #include "engine/framework/SignalBus.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
@@ -172,6 +176,20 @@ void AttachRenderer(Scene& scene, ServiceOverlay& overlay, bool everyFrame) {
 // reads a slice of each frame instead, so a long load never stalls one.
 constexpr double kSlicedJobsBudgetSeconds = 0.004;
 
+// SIGTERM or SIGINT: the run ends at the next frame, down the same path as a closed window.
+std::atomic<bool> quitSignal{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnQuitSignal(int) { quitSignal.store(true); }
+
+// What a pause keeps is kept on quit too: the player record and the settings slot. A phone app
+// is paused before it goes, a desktop window is just closed, and a killed process keeps nothing
+// it had not written.
+void SaveOnQuit() {
+    if (auto* accounts = Ondrel::Domain::AccountManager::TryGet()) accounts->Save();
+    if (SaveResult saved = SaveManager::SaveNow(1); !saved) Log::Error("the settings were not saved: {}", saved.error);
+}
+
 }  // namespace
 
 struct GameRun::State {
@@ -210,7 +228,7 @@ struct GameRun::State {
     }
 
     bool KeepRunning() const {
-        if (Application::quitRequested()) return false;
+        if (Application::quitRequested() || quitSignal.load()) return false;
         if (o.frames && frame >= *o.frames) return false;
         if (session.script) return session.Running();
         return true;
@@ -285,6 +303,9 @@ bool GameRun::Init() {
     }
     s.log = std::make_unique<LogCapture>();
     s.session.log = s.log.get();
+    quitSignal.store(false);
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGINT, OnQuitSignal);
     Log::Info("Ondrel {} starting ({})", Application::version(), o.headless ? "headless" : "windowed");
     Application::isHeadless = o.headless;
     // The outside services: a missing or bad settings file is reported and ads stay off.
@@ -347,6 +368,7 @@ int GameRun::Shutdown() {
     if (s.shutDown) return s.code;
     s.shutDown = true;
     if (s.running) {
+        SaveOnQuit();
         if (s.o.headless) Log::Info("headless run finished after {} frames", s.frame);
         if (s.o.stats) std::cout << "ondrel-game: " << s.stats.Summary() << std::endl;
         s.code = s.session.Finish(s.frame);
