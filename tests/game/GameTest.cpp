@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "GameTestFixture.h"
+#include "engine/async/Executor.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/framework/PlayerShortcut.h"
@@ -172,6 +173,36 @@ TEST_F(GameTest, TwoResetsInFlightKeepOnlyTheNewestCopy) {
     game->OnClickBack();
     EXPECT_EQ(Assets::ReferenceCount(key), withBoard - 1) << "the kept copy held the only handle";
     EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "no handle released twice";
+}
+
+// Two Resets with frames passing while the copies load, as on a phone whose reads run on workers:
+// whatever the timing, the last one ends on one copy in play, its template held once, nothing
+// logged as gone wrong.
+TEST_F(GameTest, ResetsInARowEndOnTheNewestCopyWhateverTheTiming) {
+    StartGame();
+    const std::string key = Game::LevelKey(4);
+    for (int between : {0, 1, 3}) {
+        SCOPED_TRACE(between);
+        Play(4);
+        Engine::FrameSlicedExecutor slow;
+        Engine::Executor::Installed installed(slow);
+        LogCapture log;
+        game->OnClickReset();
+        for (int i = 0; i < between; ++i) Frames(1, 0.02f);
+        game->OnClickReset();
+        for (int i = 0; i < 30; ++i) {
+            slow.RunAll();
+            Frames(1, 0.02f);
+        }
+        ASSERT_NE(game->gameLevel(), nullptr);
+        EXPECT_EQ(BoardCount(scene), 1);
+        EXPECT_EQ(game->gameState(), GameState::Running);
+        EXPECT_FALSE(game->carResetting());
+        EXPECT_EQ(Assets::ReferenceCount(key), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        game->OnClickBack();
+        Frames(2);
+    }
 }
 
 TEST_F(GameTest, GoingHomeWhileALevelLoadsDropsTheCopyWhenItArrives) {
