@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,10 +16,15 @@ bool ParseCount(const std::string& text, long& out) {
     return ec == std::errc() && p == end && out >= 0;
 }
 
+// A plain decimal number ("405", "-2.5", "1e3"). Read with strtof, after refusing what strtof
+// takes and a decimal does not have (spaces, "+", hex): the web build's standard library has no
+// floating-point from_chars.
 bool ParseNumber(const std::string& text, float& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    if (text.empty() || text.find_first_not_of("0123456789.eE-") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 // "WIDTHxHEIGHT", both whole numbers of pixels from 16 to 16384.

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"

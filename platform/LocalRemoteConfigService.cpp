@@ -5,17 +5,15 @@
 
 #include <curl/curl.h>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/json/JsonText.h"
+#include "platform/RemoteDocument.h"
 
 namespace Ondrel::Platform {
 
 namespace {
 
-constexpr size_t MaxDocumentBytes = 1 << 20;
 constexpr const char* Canceled = "remote config: the fetch was cancelled";
 
 void GlobalInit() {
@@ -26,7 +24,7 @@ void GlobalInit() {
 size_t Collect(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
     const size_t n = size * count;
-    if (body->size() + n > MaxDocumentBytes) return 0;  // makes curl stop with a write error
+    if (body->size() + n > MaxRemoteDocumentBytes) return 0;  // makes curl stop with a write error
     body->append(data, n);
     return n;
 }
@@ -187,16 +185,7 @@ std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const
 }
 
 std::map<std::string, std::string> LocalRemoteConfigService::ParseDocument(const std::string& body) {
-    nlohmann::json doc;
-    try {
-        doc = Engine::JsonText::Parse(body);
-    } catch (const Engine::JsonTextError& e) {
-        throw std::runtime_error(fmt::format("remote config: the document is not JSON: {}", e.what()));
-    }
-    if (!doc.is_object()) throw std::runtime_error("remote config: the document is not a JSON object");
-    std::map<std::string, std::string> values;
-    for (auto& [key, value] : doc.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
-    return values;
+    return ParseRemoteDocument(body);
 }
 
 }  // namespace Ondrel::Platform

@@ -1,11 +1,11 @@
 #pragma once
 #include <concepts>
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include "engine/async/Coroutine.h"
 
 #include "engine/core/Object.h"
 

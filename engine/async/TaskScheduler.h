@@ -1,7 +1,7 @@
 #pragma once
-#include <coroutine>
 #include <functional>
 #include <vector>
+#include "engine/async/Coroutine.h"
 
 #include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"

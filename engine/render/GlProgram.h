@@ -2,8 +2,8 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "engine/render/Gl.h"
 
 namespace Engine {
 

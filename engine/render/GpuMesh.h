@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/render/MeshData.h"
 

@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "engine/render/Gl.h"
 
 #include "engine/render/GlProgram.h"
 

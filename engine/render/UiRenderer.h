@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/render/GlProgram.h"
 #include "engine/ui/UiDrawList.h"

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include <SDL_image.h>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
+#include "engine/render/Gl.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -32,6 +32,18 @@ void SetContextAttributes(int samples) {
 bool IsSoftwareRenderer() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "SwiftShader"));
+}
+
+// The context's GL version times ten (30 for ES 3.0).
+int GlVersion() {
+#ifdef __EMSCRIPTEN__
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major * 10 + minor;
+#else
+    return epoxy_gl_version();
+#endif
 }
 
 bool IsHeadlessDriver(const char* name) {
@@ -102,8 +114,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
             fmt::format("cannot create an OpenGL ES 3.0 context on the '{}' video driver: {}", w->_driver, error));
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
-    if (epoxy_gl_version() < 30) {
-        const int version = epoxy_gl_version();
+    if (const int version = GlVersion(); version < 30) {
         SDL_GL_DeleteContext(w->_context);
         SDL_DestroyWindow(w->_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <SDL_image.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "RenderTestScene.h"
 #include "ToyLevel.h"
