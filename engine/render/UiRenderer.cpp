@@ -69,6 +69,9 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
             glBindTexture(GL_TEXTURE_2D, TextureFor(*q.image));
             _program.Set("uTextured", 1);
         } else {
+            // Nothing is sampled, but the unit must not hold the shadow map (a depth texture
+            // compared on read) either: WebGL drops a draw whose sampler does not fit its texture.
+            glBindTexture(GL_TEXTURE_2D, 0);
             _program.Set("uTextured", 0);
         }
         glDrawArrays(GL_TRIANGLES, 0, 6);
