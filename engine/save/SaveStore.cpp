@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +18,15 @@ namespace {
 std::unique_ptr<SaveStore>& DefaultStore() {
     static std::unique_ptr<SaveStore> store;
     return store;
+}
+
+std::function<void()>& WrittenHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void NotifyWritten() {
+    if (auto& hook = WrittenHook()) hook();
 }
 
 std::filesystem::path& DefaultDirectory() {
@@ -335,6 +345,8 @@ const std::filesystem::path& SaveStore::DataDirectory() { return DefaultDirector
 
 void SaveStore::CloseDefault() { DefaultStore().reset(); }
 
+void SaveStore::SetWrittenHook(std::function<void()> hook) { WrittenHook() = std::move(hook); }
+
 bool SaveStore::Has(const std::string& key) {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
     if (!_db) return false;
@@ -350,7 +362,9 @@ bool SaveStore::Delete(const std::string& key) {
     Statement st(_db, "DELETE FROM entries WHERE key = ?1;");
     if (!st.ok()) return false;
     st.BindText(1, key);
-    return st.Step() == SQLITE_DONE && sqlite3_changes(_db) > 0;
+    const bool deleted = st.Step() == SQLITE_DONE && sqlite3_changes(_db) > 0;
+    if (deleted && _mode == Mode::ReadWrite) NotifyWritten();
+    return deleted;
 }
 
 std::vector<std::string> SaveStore::Keys() {
@@ -522,6 +536,7 @@ SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell) {
         if (put.Step() != SQLITE_DONE) return fail(put.error());
     }
     if (!Exec(_db, "COMMIT;", error)) return fail(error);
+    if (_mode == Mode::ReadWrite) NotifyWritten();
     return {};
 }
 

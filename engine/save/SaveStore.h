@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -64,6 +65,9 @@ public:
     static const std::filesystem::path& DataDirectory();
     // Closes the default store; the next Default() opens it again (tests, shutdown).
     static void CloseDefault();
+    // Called after every change that reached a store's file (a save or a delete committed; not
+    // in memory mode). The web build copies the data directory to the browser's storage there.
+    static void SetWrittenHook(std::function<void()> hook);
 
     bool IsOpen() const { return _db != nullptr; }
     Mode mode() const { return _mode; }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -220,6 +221,28 @@ TEST_F(SaveStoreTest, DamagedDatabaseFileIsKeptAsideAndReplaced) {
         ASSERT_TRUE(store.Save("after", 9));
         EXPECT_EQ(store.Load<int>("after").value(), 9);
     }
+}
+
+TEST_F(SaveStoreTest, WrittenHookFollowsEveryCommittedChangeOnTheFileAndNothingElse) {
+    int written = 0;
+    SaveStore::SetWrittenHook([&] { ++written; });
+    {
+        SaveStore store(file);
+        EXPECT_TRUE(store.Save("a", 1));
+        EXPECT_TRUE(store.Save("b", std::string("text")));
+        EXPECT_EQ(written, 2);
+        EXPECT_FALSE(store.Save("c", std::nan("")));  // refused before anything is written
+        EXPECT_FALSE(store.Delete("missing"));
+        EXPECT_EQ(written, 2);
+        EXPECT_TRUE(store.Delete("a"));
+        EXPECT_EQ(written, 3);
+    }
+    std::ofstream(dir / "file") << "x";
+    SaveStore memory(dir / "file" / "save.db");
+    ASSERT_EQ(memory.mode(), SaveStore::Mode::Memory);
+    EXPECT_TRUE(memory.Save("k", 1));
+    EXPECT_EQ(written, 3);  // nothing reached a file
+    SaveStore::SetWrittenHook({});
 }
 
 TEST_F(SaveStoreTest, StoreThatCannotBeMadeRunsInMemoryAndTouchesNothing) {
