@@ -20,7 +20,8 @@ struct Options {
     std::optional<float> dpi;                      // pixels per inch the screen stands for
     // Unusable pixels along the left, top, right and bottom edges (notch, rounded corners).
     std::optional<std::array<float, 4>> insets;
-    bool stats = false;  // print the frame times when the run ends
+    bool stats = false;              // print the frame times when the run ends
+    std::optional<int> msaaSamples;  // multisampling of the window (the page sets it; no flag)
     bool help = false;
     bool version = false;
 };

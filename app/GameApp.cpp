@@ -261,6 +261,7 @@ struct GameRun::State {
             WindowOptions wo;
             wo.width = Screen::width;
             wo.height = Screen::height;
+            if (o.msaaSamples) wo.msaaSamples = *o.msaaSamples;
             window = Window::Open(wo);
         } catch (const std::exception& e) {
             std::cerr << "ondrel-game: " << e.what() << ". Run with --headless to play without a window.\n";

@@ -5,12 +5,21 @@ target_compile_options(ondrel_warnings INTERFACE -Wall -Wextra -Werror
   # false positive of -Wrestrict); it would fail Release builds of correct code.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
-# ondrel_module(<target> DEPS <libs...>)
+# ondrel_module(<target> DEPS <libs...> [DESKTOP_ONLY <files...>] [WEB_ONLY <files...>])
 # One static library from every .cpp in the calling folder; headers are included as
-# "engine/core/GameObject.h", relative to the repository root.
+# "engine/core/GameObject.h", relative to the repository root. A file listed as DESKTOP_ONLY
+# or WEB_ONLY is built for that target alone (the web build is the emscripten one).
 function(ondrel_module target)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;DESKTOP_ONLY;WEB_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    set(skipped ${M_DESKTOP_ONLY})
+  else()
+    set(skipped ${M_WEB_ONLY})
+  endif()
+  foreach(file ${skipped})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(NOT sources)
     # Header-only for now.
     add_library(${target} INTERFACE)

@@ -1,0 +1,384 @@
+// Plays the web build in headless Chromium as a phone would (412x915 CSS pixels, pixel ratio
+// 2.6, touch): the start screen, the first level with its tutorial, the win, and after a reload
+// the level selection with level 1 passed. One line per step; ends with "N passed, M failed".
+// Usage: node browser-test.js SITE_DIR [--shots DIR] [--measure]
+// The UI is found through the game's own hook (ondrel_ui: a UI object's screen rectangle by its
+// path in the scene), as the desktop script runner finds it.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { start } = require('../serve.js');
+
+const args = process.argv.slice(2);
+const site = args.find((a) => !a.startsWith('--'));
+const shotsDir = args.includes('--shots') ? args[args.indexOf('--shots') + 1] : path.join(__dirname, '..', '..', 'docs');
+const measure = args.includes('--measure');
+// Extra page settings, e.g. --query dpr=1 (the canvas's pixel ratio cap).
+const query = args.includes('--query') ? `&${args[args.indexOf('--query') + 1]}` : '';
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
+const LANDSCAPE = { ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: true };
+
+let passed = 0, failed = 0;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function step(name, fn) {
+  const t0 = Date.now();
+  try {
+    const detail = await fn();
+    passed++;
+    console.log(`ok   ${name}${detail ? ` (${detail})` : ''} [${((Date.now() - t0) / 1000).toFixed(1)} s]`);
+    return true;
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${name}: ${e.message}`);
+    return false;
+  }
+}
+
+// The game's hooks, through the page.
+const ui = (page, p) => page.evaluate((p) => JSON.parse(Module.ccall('ondrel_ui', 'string', ['string'], [p])), p);
+const stats = (page) => page.evaluate(() => JSON.parse(UTF8ToString(Module._ondrel_stats())));
+const worldToScreen = (page, x, y, z) =>
+  page.evaluate((x, y, z) => JSON.parse(UTF8ToString(Module._ondrel_world_to_screen(x, y, z))), x, y, z);
+
+async function waitFor(what, seconds, probe) {
+  const until = Date.now() + seconds * 1000;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last && !last.wait) return last;
+    } catch (e) {
+      last = { error: e.message };
+    }
+    if (Date.now() > until) throw new Error(`${what} not within ${seconds} s (last: ${JSON.stringify(last)})`);
+    await sleep(100);
+  }
+}
+const waitActive = (page, p, seconds) =>
+  waitFor(`"${p}" active`, seconds, async () => { const u = await ui(page, p); return u.active ? u : null; });
+const waitText = (page, p, text, seconds) =>
+  waitFor(`"${p}" reading "${text}"`, seconds, async () => { const u = await ui(page, p); return u.text === text ? u : null; });
+
+// Screen points of the game (canvas pixels, origin bottom left) in CSS pixels of the page.
+async function toCss(page, x, y) {
+  const c = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return { w: Module.canvas.width, h: Module.canvas.height, cw: r.width, ch: r.height, left: r.left, top: r.top };
+  });
+  return { x: c.left + (x * c.cw) / c.w, y: c.top + (1 - y / c.h) * c.ch };
+}
+async function center(page, p) {
+  const u = await ui(page, p);
+  if (u.error) throw new Error(u.error);
+  if (!u.active) throw new Error(`"${p}" is not active`);
+  const [x, y, w, h] = u.rect;
+  return toCss(page, x + w / 2, y + h / 2);
+}
+
+async function touch(cdp, type, pt) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: pt.x, y: pt.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+  });
+}
+async function tap(page, cdp, p) {
+  const pt = await center(page, p);
+  await touch(cdp, 'touchStart', pt);
+  await sleep(80);
+  await touch(cdp, 'touchEnd', pt);
+}
+
+// A screenshot that shows a drawn scene has many colours; a blank or flat canvas has one or two.
+async function colours(page, file) {
+  const png = await page.screenshot({ path: file });
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = 240;
+    c.height = Math.round((240 * img.height) / img.width);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0, c.width, c.height);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | d[i + 2] >> 3);
+    return seen.size;
+  }, Buffer.from(png).toString('base64'));
+}
+
+// Frames per second the page draws over a stretch of time.
+async function fps(page, seconds) {
+  const a = await stats(page);
+  const t0 = Date.now();
+  await sleep(seconds * 1000);
+  const b = await stats(page);
+  const dt = (Date.now() - t0) / 1000;
+  return { fps: (b.frames - a.frames) / dt, busyMs: (b.busyMs - a.busyMs) / Math.max(1, b.frames - a.frames), size: `${b.width}x${b.height}` };
+}
+
+async function main() {
+  if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+    console.log(`FAIL no built page in ${site || '(no folder given)'}; tools/web builds it`);
+    console.log('0 passed, 1 failed');
+    process.exit(1);
+  }
+  if (!fs.existsSync(chromium)) {
+    console.log(`FAIL ${chromium} is missing (Debian's chromium package; tools/web installs it)`);
+    console.log('0 passed, 1 failed');
+    process.exit(1);
+  }
+  fs.mkdirSync(shotsDir, { recursive: true });
+  const server = await start(site, 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ondrel-browser-'));
+  const flags = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args: flags });
+  const log = [];
+  let page, cdp;
+  try {
+    page = await browser.newPage();
+    page.on('console', (m) => log.push(m.text()));
+    page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+    cdp = await page.createCDPSession();
+    await page.emulate({ viewport: PHONE, userAgent: (await browser.userAgent()).replace('HeadlessChrome', 'Chrome') + ' Mobile' });
+
+    // Software rendering: no multisampling (the page's own switch; a phone keeps it).
+    const url = `${base}?msaa=0${query}`;
+    let loadSeconds = 0;
+    await step('page loads and the game starts', async () => {
+      const t0 = Date.now();
+      await page.goto(url);
+      await waitFor('the game to start', 60, () => page.evaluate(() => document.body.classList.contains('playing')));
+      await waitActive(page, 'StartUI/StartButton', 20);
+      loadSeconds = (Date.now() - t0) / 1000;
+      return `start screen after ${loadSeconds.toFixed(1)} s`;
+    });
+    await step('held upright, the page asks to turn the phone', async () => {
+      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+      await page.screenshot({ path: path.join(shotsDir, 'web-portrait.png') });
+      if (!shown) throw new Error('the "turn your phone" screen is not shown in portrait');
+    });
+    await page.setViewport(LANDSCAPE);
+    await step('turned sideways, the start screen draws', async () => {
+      await waitFor('the canvas to fill the landscape screen', 10, async () => {
+        const s = await stats(page);
+        return s.width > s.height ? s : null;
+      });
+      await sleep(500);
+      const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+      if (!hidden) throw new Error('the "turn your phone" screen still covers the game');
+      const n = await colours(page, path.join(shotsDir, 'web-start.png'));
+      if (n < 50) throw new Error(`the screenshot has ${n} colours: nothing is drawn`);
+      const s = await stats(page);
+      return `${n} colours, canvas ${s.width}x${s.height}`;
+    });
+    await step('a touch on Start starts level 1', async () => {
+      await tap(page, cdp, 'StartUI/StartButton');
+      await waitText(page, 'GameUI/InfoPanel/LevelName', 'Level:1', 20);
+    });
+    await step('a touch drag lays the tutorial board at its tip', async () => {
+      await waitActive(page, 'GuideUI/Mask/Hollow0', 20);
+      const from = await center(page, 'GuideUI/Mask/Hollow0');
+      await touch(cdp, 'touchStart', from);
+      await sleep(100);
+      const tip = await worldToScreen(page, -5.6, 1.5, 0);
+      if (tip.error) throw new Error(tip.error);
+      const to = await toCss(page, tip.point[0], tip.point[1]);
+      for (let i = 1; i <= 20; i++) {
+        await touch(cdp, 'touchMove', { x: from.x + ((to.x - from.x) * i) / 20, y: from.y + ((to.y - from.y) * i) / 20 });
+        await sleep(30);
+      }
+      await sleep(300);
+      await page.screenshot({ path: path.join(shotsDir, 'web-placing.png') });
+      await touch(cdp, 'touchEnd', to);
+      // The tutorial moves on to the start button once the board is down.
+      await waitActive(page, 'GuideUI/Mask/Hollow2', 10);
+    });
+    let driving;
+    await step('GO starts the car', async () => {
+      await sleep(500);
+      await tap(page, cdp, 'GuideUI/Mask/Hollow2');
+      await sleep(500);
+      await tap(page, cdp, 'GameUI/Controls/MotorToggle/GoButton');
+      await sleep(500);
+      driving = await fps(page, 2);
+      await page.screenshot({ path: path.join(shotsDir, 'web-driving.png') });
+      return `${driving.fps.toFixed(1)} fps while driving at ${driving.size}, ${driving.busyMs.toFixed(1)} ms of game per frame`;
+    });
+    await step('level 1 is won and the win popup shows', async () => {
+      await waitActive(page, 'PopupCanvas/WinPopup', 40);
+      await sleep(800);
+      await page.screenshot({ path: path.join(shotsDir, 'web-win.png') });
+    });
+    await step('after a reload the level selection shows level 1 passed', async () => {
+      // The save was copied to the browser's storage when it was made; a reload reads it back.
+      await sleep(500);
+      await page.reload();
+      await waitFor('the game to start again', 60, () => page.evaluate(() => document.body.classList.contains('playing')));
+      await waitActive(page, 'StartUI/LevelButton', 20);
+      await tap(page, cdp, 'StartUI/LevelButton');
+      await waitActive(page, 'PopupCanvas/LevelSectionPopup', 10);
+      await sleep(800);
+      await page.screenshot({ path: path.join(shotsDir, 'web-levels.png') });
+      const passedLevel = await ui(page, LEVEL_ONE_PASSED);
+      if (!passedLevel.active) throw new Error(`level 1 is not shown as passed (${LEVEL_ONE_PASSED}: ${JSON.stringify(passedLevel)})`);
+    });
+    await faults(browser, base);
+    if (measure) console.log(`measured: load ${loadSeconds.toFixed(1)} s, level 1 ${driving ? driving.fps.toFixed(1) : '?'} fps`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL the run stopped: ${e.message}`);
+  } finally {
+    const errors = log.filter((l) => /\[error\]|page error|RuntimeError|Uncaught/.test(l));
+    if (failed || process.env.ONDREL_WEB_LOG) for (const l of log) console.log(`  console: ${l}`);
+    else if (errors.length) for (const l of errors) console.log(`  console: ${l}`);
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+// The first level's item: its first star shows only once the level is passed.
+// A fresh page in a context of its own (its own storage), as a phone, with `prepare` run in
+// the page before any of its scripts.
+async function freshPage(browser, prepare, arg) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  await page.emulate({ viewport: LANDSCAPE, userAgent: (await browser.userAgent()) + ' Mobile' });
+  if (prepare) await page.evaluateOnNewDocument(prepare, arg);
+  return { context, page, log, cdp: await page.createCDPSession() };
+}
+const started = (page) => waitFor('the game to start', 60, () => page.evaluate(() => document.body.classList.contains('playing')));
+const logged = (log, pattern, seconds) =>
+  waitFor(`a console line matching ${pattern}`, seconds, async () => log.find((l) => pattern.test(l)));
+const noticeText = (page) => page.evaluate(() => (document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent));
+// The game saves when the page is hidden (the player leaves it) and goes on when it is shown.
+async function leaveAndReturn(page) {
+  await page.evaluate(() => {
+    Module._ondrel_set_hidden(1);
+    Ondrel.persist();
+    Module._ondrel_set_hidden(0);
+  });
+}
+
+async function faults(browser, base) {
+  const url = `${base}?msaa=0&dpr=1`;
+  await step('without WebGL2 the page says so and downloads nothing more', async () => {
+    const f = await freshPage(browser, () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    });
+    const asked = [];
+    f.page.on('request', (r) => asked.push(r.url()));
+    try {
+      await f.page.goto(url);
+      const text = await waitFor('the message', 10, () =>
+        f.page.evaluate(() => !document.getElementById('message').hidden && document.getElementById('message-text').textContent));
+      if (!/WebGL 2/.test(text)) throw new Error(`the message does not name WebGL 2: "${text}"`);
+      await f.page.screenshot({ path: path.join(shotsDir, 'web-no-webgl2.png') });
+      if (asked.some((u) => /ondrel\.(js|wasm|data)$/.test(u))) throw new Error('the game was downloaded anyway');
+    } finally {
+      await f.context.close();
+    }
+  });
+  await step('storage refused (private mode): the game runs, the page says progress is not kept', async () => {
+    const f = await freshPage(browser, () => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('The user denied permission', 'SecurityError'); } });
+    });
+    try {
+      await f.page.goto(url);
+      await started(f.page);
+      await waitActive(f.page, 'StartUI/StartButton', 20);
+      const n = await noticeText(f.page);
+      if (!/not be kept|cannot be kept/.test(n)) throw new Error(`no notice about storage: "${n}"`);
+      await logged(f.log, /no storage|cannot be mounted|cannot be read/, 5);
+      await tap(f.page, f.cdp, 'StartUI/StartButton');
+      await waitText(f.page, 'GameUI/InfoPanel/LevelName', 'Level:1', 20);
+    } finally {
+      await f.context.close();
+    }
+  });
+  await step('a full storage on save is reported, the game goes on, and the next save keeps everything', async () => {
+    const f = await freshPage(browser);
+    try {
+      await f.page.goto(url);
+      await started(f.page);
+      await waitActive(f.page, 'StartUI/StartButton', 20);
+      // The settings are saved to slot 1 at the first pause: that save finds the storage full.
+      // A full storage aborts the write's transaction; so does this stand-in.
+      await f.page.evaluate(() => {
+        window.realPut = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          const request = window.realPut.apply(this, args);
+          const tx = this.transaction;
+          setTimeout(() => { try { tx.abort(); } catch (e) { /* already over */ } }, 0);
+          return request;
+        };
+      });
+      await leaveAndReturn(f.page);
+      await logged(f.log, /saving to the browser's storage failed \(AbortError\)/, 10);
+      const n = await noticeText(f.page);
+      if (!/could not be saved/.test(n)) throw new Error(`no notice about the failed save: "${n}"`);
+      await tap(f.page, f.cdp, 'StartUI/StartButton');
+      await waitText(f.page, 'GameUI/InfoPanel/LevelName', 'Level:1', 20);
+      // Room again: the next save copies everything, the earlier one included.
+      await f.page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+      await leaveAndReturn(f.page);
+      await logged(f.log, /saved to the browser storage again/, 10);
+      const kept = await f.page.evaluate(() => new Promise((resolve) => {
+        const req = indexedDB.open('/data');
+        req.onsuccess = () => {
+          const tx = req.result.transaction(['FILE_DATA'], 'readonly');
+          const keys = tx.objectStore('FILE_DATA').getAllKeys();
+          keys.onsuccess = () => resolve(keys.result.map(String));
+        };
+        req.onerror = () => resolve([]);
+      }));
+      if (!kept.some((k) => /save\.db$/.test(k))) throw new Error(`the save store is not in IndexedDB: ${JSON.stringify(kept)}`);
+    } finally {
+      await f.context.close();
+    }
+  });
+  for (const [name, answer] of [
+    ['unreachable', (req) => req.abort('connectionrefused')],
+    ['without CORS', (req, other) => req.respond({ status: 302, headers: { Location: `${other}remote-config.json` } })],
+  ]) {
+    await step(`remote configuration ${name}: logged, the built-in values stay, the game runs`, async () => {
+      // Another origin, which answers without allowing this page's: the browser refuses the answer.
+      const otherServer = await start(site, 0);
+      const other = `http://localhost:${otherServer.address().port}/`;
+      const f = await freshPage(browser);
+      try {
+        await f.page.setRequestInterception(true);
+        f.page.on('request', (req) => (req.url().endsWith('/remote-config.json') && req.url().startsWith(base) ? answer(req, other) : req.continue()));
+        await f.page.goto(url);
+        await started(f.page);
+        const line = await logged(f.log, /Remote config: fetch and activate failed/, 20);
+        if (!/no answer from remote-config\.json/.test(line)) throw new Error(`unexpected message: ${line}`);
+        await tap(f.page, f.cdp, 'StartUI/StartButton');
+        await waitText(f.page, 'GameUI/InfoPanel/LevelName', 'Level:1', 20);
+      } finally {
+        await f.context.close();
+        otherServer.close();
+      }
+    });
+  }
+}
+
+const LEVEL_ONE_PASSED = 'PopupCanvas/LevelSectionPopup/Content/Panel/Grid/LevelItem/Stars/Star0';
+main();
