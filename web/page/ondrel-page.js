@@ -231,11 +231,26 @@
   canvas.addEventListener('touchstart', askLandscape, { once: true, passive: true });
   window.addEventListener('orientationchange', askLandscape);
 
+  // The game's code needs WebAssembly with tail calls (a one-function module that uses one).
+  function hasWasmTailCalls() {
+    try {
+      return typeof WebAssembly === 'object' && WebAssembly.validate(new Uint8Array([
+        0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 6, 1, 4, 0, 18, 0, 11]));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  const browsers = 'Current Chrome, Samsung Internet and Firefox have it, and Safari from iOS 18.2 on.';
   if (!hasWebGL2()) {
-    showMessage('This browser cannot run Ondrel: it needs WebGL 2, which it does not offer here. ' +
-      'Current Chrome, Firefox, Safari (iOS 15 or later) and Samsung Internet have it; it may also be ' +
-      'turned off in the browser\'s settings or unavailable on this graphics hardware.');
+    showMessage(`This browser cannot run Ondrel: it needs WebGL 2, which it does not offer here. ${browsers} ` +
+      'It may also be turned off in the browser\'s settings or unavailable on this graphics hardware.');
     console.error('ondrel: WebGL 2 is not available');
+    return;
+  }
+  if (!hasWasmTailCalls()) {
+    showMessage(`This browser cannot run Ondrel: it needs a newer WebAssembly (with tail calls). ${browsers}`);
+    console.error('ondrel: WebAssembly tail calls are not available');
     return;
   }
 
