@@ -231,6 +231,19 @@ async function main() {
       const passedLevel = await ui(page, LEVEL_ONE_PASSED);
       if (!passedLevel.active) throw new Error(`level 1 is not shown as passed (${LEVEL_ONE_PASSED}: ${JSON.stringify(passedLevel)})`);
     });
+    await step('offline after the first visit, the page still starts the game', async () => {
+      // The service worker has kept the page and the game once it is active.
+      await waitFor('the service worker', 60, () =>
+        page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active && caches.keys().then((k) => k.length > 0))));
+      await page.setOfflineMode(true);
+      try {
+        await page.reload();
+        await waitFor('the game to start offline', 60, () => page.evaluate(() => document.body.classList.contains('playing')));
+        await waitActive(page, 'StartUI/StartButton', 20);
+      } finally {
+        await page.setOfflineMode(false);
+      }
+    });
     await faults(browser, base);
     if (measure) console.log(`measured: load ${loadSeconds.toFixed(1)} s, level 1 ${driving ? driving.fps.toFixed(1) : '?'} fps`);
   } catch (e) {
