@@ -10,11 +10,14 @@
 
 #include "domain/Account.h"
 #include "domain/AccountManager.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/async/Executor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/framework/SignalBus.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/save/SaveStore.h"
@@ -272,20 +275,43 @@ private:
 };
 
 int Session::Run(int lastLevel) {
+    // The first level's reads take 3 s, as on a phone under load: its content is read ahead as
+    // the game starts, and the reads are held back once the car is in.
+    FrameSlicedExecutor slow;
+    std::optional<Executor::Installed> installed(slow);
     SceneLoader::Load(SceneLoader::GameSceneKey, _scene);
     Step("start-up");
     auto games = _scene.FindObjectsOfType<Game>(true);
     Check(games.size() == 1, fmt::format("the game scene has {} game controllers", games.size()));
     if (games.size() != 1) return 1;
     _game = games.front();
-    const bool loaded = _player.FramesUntil([&] { return car() != nullptr; });
+    const bool loaded = _player.FramesUntil([&] {
+        if (car()) return true;
+        slow.RunFor(0.0);  // one read a frame: the car's comes before the level's
+        return false;
+    });
     Check(loaded, "the car never loaded");
     if (!loaded) return 1;
     _player.Seconds(1.0);
     ExpectCarAtStart();
 
-    Step("start");
+    Step("start, with the first level loading slowly");
     TapNamed("StartButton");
+    {
+        // The car waits at its start for the new copy, held, and nothing is reported for an
+        // attempt that has not begun.
+        bool held = true;
+        for (int f = 0; f < 180; ++f) {
+            _player.Frames(1);
+            if (Car* c = car(); c && c->rigidbody() && !_game->gameLevel())
+                held = held && c->rigidbody()->isKinematic();
+        }
+        Check(!_game->gameLevel(), "the level loaded at once");
+        Check(held, "the car was let go before the new copy came");
+        Check(!OpenPopup("FailPopup"), "the slow load was reported as a lost attempt");
+        slow.RunAll();
+        installed.reset();
+    }
     for (int level = 0; level <= lastLevel; ++level) {
         Step(fmt::format("level {}", level + 1));
         std::optional<Solution> solution = LoadSolution(level);
