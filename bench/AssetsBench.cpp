@@ -13,6 +13,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/core/Scene.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -49,10 +50,9 @@ nlohmann::json Node(const std::string& id, const std::string& parent, int i) {
 
 // 1 root, 30 groups of 1 + 9 parts: 301 objects, each with a component and references.
 struct Content {
-    std::filesystem::path root;
+    TestSupport::TempDir root{"bench-assets"};
     std::string key = "Assets/Bench/Parts300.prefab";
     Content() {
-        root = std::filesystem::temp_directory_path() / ("ondrel-assets-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Assets/Bench");
         nlohmann::json doc = Node("root", "", 0);
         int n = 1;
@@ -66,7 +66,6 @@ struct Content {
         std::ofstream(root / key) << doc.dump(1);
         AssetKeys::SetContentRoot(root);
     }
-    ~Content() { std::filesystem::remove_all(root); }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/save/SaveStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -28,17 +29,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(BenchAccount, coin, guide, saveLevels)
 
 // A store in a fresh directory of the system's temporary folder, removed afterwards.
 struct TempStore {
-    TempStore() {
-        std::string pattern = (fs::temp_directory_path() / "ondrel-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? pattern : fs::temp_directory_path().string();
-        store = std::make_unique<Engine::SaveStore>(fs::path(dir) / Engine::SaveStore::FileName);
-    }
-    ~TempStore() {
-        store.reset();
-        fs::remove_all(dir);
-    }
-    std::string dir;
-    std::unique_ptr<Engine::SaveStore> store;
+    TestSupport::TempDir dir{"bench-save"};
+    std::unique_ptr<Engine::SaveStore> store = std::make_unique<Engine::SaveStore>(dir / Engine::SaveStore::FileName);
 };
 
 BenchAccount FullAccount() {

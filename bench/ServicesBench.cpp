@@ -15,6 +15,7 @@
 #include "platform/LocalAnalyticsService.h"
 #include "platform/ServiceSettings.h"
 #include "platform/Services.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/platform/FakeAdSdk.h"
 #include "tests/support/platform/FakeRemoteConfigService.h"
 
@@ -23,8 +24,7 @@ using namespace Ondrel;
 // One analytics event appended to the JSON-lines file (runs on the main thread at every level
 // start, level end and paid impression).
 static void BM_AnalyticsAppendEvent(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ondrel-bench-analytics-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TestSupport::TempDir dir("bench-analytics");
     Platform::LocalAnalyticsService service(dir / Platform::LocalAnalyticsService::FileName);
     for (auto _ : state)
         service.LogEvent("ad_impression", {{"ad_platform", "appLovin"},
@@ -33,7 +33,6 @@ static void BM_AnalyticsAppendEvent(benchmark::State& state) {
                                            {"ad_unit_name", "8dbc74254770f589"},
                                            {"value", 0.002},
                                            {"currency", "USD"}});
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_AnalyticsAppendEvent);
 
