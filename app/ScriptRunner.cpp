@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/json/JsonText.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutAudit.h"
 
@@ -39,7 +40,8 @@ const std::map<std::string, StepShape>& Shapes() {
         {"fingerUp", {{}, {"finger"}}},
         {"wait", {{}, {"frames", "seconds"}}},
         {"waitUntil", {{}, {"active", "inactive", "log", "text", "equals", "timeout"}}},
-        {"assert", {{}, {"active", "inactive", "text", "equals", "position", "min", "max", "log"}}},
+        {"assert",
+         {{}, {"active", "inactive", "text", "equals", "position", "min", "max", "log", "slider", "between"}}},
         {"print", {{"path"}, {}}},
         {"screenshot", {{"file"}, {}}},
         {"say", {{"text"}, {}}},
@@ -71,7 +73,7 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
             if (!JsonText::ToFloat(e, f)) return false;
         return true;
     };
-    for (const char* f : {"path", "active", "inactive", "text", "log", "file", "position", "equals"})
+    for (const char* f : {"path", "active", "inactive", "text", "log", "file", "position", "equals", "slider"})
         if (s.contains(f) && !s[f].is_string()) return where + " (" + kind + "): \"" + f + "\" must be a text";
     for (const char* f : {"frames", "finger"})
         if (int64_t n = 0; s.contains(f) && !(s[f].is_number_integer() && JsonText::ToInt(s[f], 0, INT32_MAX, n)))
@@ -95,9 +97,13 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
         return where + " (waitUntil): \"text\" goes with \"equals\"";
     if (kind == "assert") {
         const int n = s.contains("active") + s.contains("inactive") + s.contains("text") + s.contains("position") +
-                      s.contains("log");
+                      s.contains("log") + s.contains("slider");
         if (n != 1)
-            return where + " (assert): give exactly one of \"active\", \"inactive\", \"text\", \"position\", \"log\"";
+            return where +
+                   " (assert): give exactly one of \"active\", \"inactive\", \"text\", \"position\", \"log\", "
+                   "\"slider\"";
+        if (s.contains("slider") != s.contains("between") || (s.contains("between") && !isVec(s["between"], 2)))
+            return where + " (assert): \"slider\" needs \"between\": [low, high]";
         if (s.contains("text") && !s.contains("equals")) return where + " (assert): \"text\" needs \"equals\"";
         if (s.contains("position") && !(s.contains("min") && s.contains("max")))
             return where + " (assert): \"position\" needs \"min\" and \"max\"";
@@ -306,6 +312,16 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
             if (!label) co_return "\"" + path + "\" has no text";
             if (label->text() == a["equals"].get<std::string>()) co_return "";
             co_return "text is \"" + label->text() + "\"";
+        }
+        if (a.contains("slider")) {
+            const std::string path = a["slider"].get<std::string>();
+            GameObject* go = Resolve(path);
+            if (!go) co_return "no object at \"" + path + "\"";
+            auto* slider = go->GetComponent<Slider>();
+            if (!slider) co_return "\"" + path + "\" has no slider";
+            const glm::vec2 range = Vec2(a["between"]);
+            if (slider->value() >= range.x && slider->value() <= range.y) co_return "";
+            co_return fmt::format("the slider reads {:.3f}, not {:.3f} - {:.3f}", slider->value(), range.x, range.y);
         }
         const std::string path = a["position"].get<std::string>();
         GameObject* go = Resolve(path);

@@ -69,6 +69,8 @@ TEST_F(ScriptRunnerTest, BadScriptsAreRefusedWithTheStepAndField) {
         {R"({"steps":[{"do":"wait"}]})", "give exactly one of \"frames\" or \"seconds\""},
         {R"({"steps":[{"do":"fingerDown","screen":[1]}]})", "\"screen\" must be [x, y]"},
         {R"({"steps":[{"do":"assert","text":"a"}]})", "\"text\" needs \"equals\""},
+        {R"({"steps":[{"do":"assert","slider":"a"}]})", "\"slider\" needs \"between\": [low, high]"},
+        {R"({"steps":[{"do":"assert","slider":"a","between":[0]}]})", "\"slider\" needs \"between\""},
         // Once an uncaught out_of_range from the parser.
         {R"({"steps":[{"do":"wait","seconds":1e400}]})",
          "test.json: not valid JSON: line 1, column 38: number overflow"},
