@@ -199,7 +199,7 @@ int AnalyseCommand(int argc, char** argv, const fs::path& defaultContent) {
             }
             if (o.widen) {
                 Solution stored = Solution::Load(o.content / Solution::Key(n));
-                so.widthRuns = 12;
+                so.widthRuns = 20;
                 so.widthCm = 20.0;
                 so.perSeed = 11;
                 so.steps = {0.12f, 0.08f, 0.05f, 0.03f};
