@@ -48,7 +48,10 @@ ondrel_web_library(PkgConfig::SDL2_MIXER LIBS SDL2_mixer INCLUDES ${inc}/SDL2 LI
 ondrel_web_library(PkgConfig::SDL2_TTF LIBS SDL2_ttf freetype INCLUDES ${inc}/SDL2 ${inc}/freetype2 LINK SDL2::SDL2)
 ondrel_web_library(PkgConfig::SDL2_IMAGE LIBS SDL2_image INCLUDES ${inc}/SDL2 LINK SDL2::SDL2)
 
+# WebAssembly's own exceptions: emscripten's JavaScript ones route every call that may throw
+# through JavaScript, which made the game's frame about a fifth slower and its code 8% larger.
+set(ONDREL_WEB_EH -fwasm-exceptions CACHE STRING "How the web build throws: -fwasm-exceptions or -fexceptions")
 # Every object: the experimental coroutine header is what libc++ 13 has; symmetric transfer
 # between tasks needs wasm tail calls; exceptions are used for content errors.
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -mtail-call)
+add_compile_options(${ONDREL_WEB_EH} -mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(${ONDREL_WEB_EH} -mtail-call)
