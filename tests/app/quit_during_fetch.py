@@ -8,6 +8,7 @@ Usage: quit_during_fetch.py GAME_BINARY
 """
 import json
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -43,12 +44,21 @@ def main():
         with open(settings, "w") as f:
             json.dump({"remoteConfig": {"url": f"http://127.0.0.1:{port}/config.json",
                                         "timeoutSeconds": FETCH_TIMEOUT}}, f)
+        # The run would go on for minutes: it is told to quit (SIGTERM, the quit path of a
+        # closed window) only once the fetch has reached the server, however slowly a loaded
+        # machine starts the game.
+        run = subprocess.Popen([game, "--headless", "--frames", "1000000", "--settings", settings,
+                                "--data-dir", os.path.join(tmp, "data")],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if asked.wait(QUIT_LIMIT):
+            time.sleep(0.2)  # a few frames with the transfer in flight
         start = time.monotonic()
+        run.send_signal(signal.SIGTERM)
         try:
-            run = subprocess.run([game, "--headless", "--frames", "120", "--settings", settings,
-                                  "--data-dir", os.path.join(tmp, "data")],
-                                 capture_output=True, text=True, timeout=QUIT_LIMIT)
+            stdout, stderr = run.communicate(timeout=QUIT_LIMIT)
         except subprocess.TimeoutExpired:
+            run.kill()
+            run.communicate()
             print(f"FAILED: the game was still running {QUIT_LIMIT} s after it was told to quit "
                   f"(waiting out the {FETCH_TIMEOUT} s fetch?)")
             return 1
@@ -58,14 +68,14 @@ def main():
     server.close()
     for conn in held:
         conn.close()
-    sys.stdout.write(run.stdout)
-    sys.stdout.write(run.stderr)
+    sys.stdout.write(stdout)
+    sys.stdout.write(stderr)
     failures = []
     if not asked.is_set():
         failures.append("the game never asked the server: no fetch was in flight at the end")
     if run.returncode != 0:
         failures.append(f"exit code {run.returncode}")
-    if "Sanitizer" in run.stderr:
+    if "Sanitizer" in stderr:
         failures.append("a sanitizer reported a fault")
     lines = log.splitlines()
     cancelled = [i for i, line in enumerate(lines) if "fetch still running is cancelled" in line]
