@@ -60,16 +60,41 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     Touched();
 }
 
+const Transform::WorldPose& Transform::World() const {
+    if (!_worldValid) {
+        if (_parent) {
+            const WorldPose& parent = _parent->World();
+            _world.position = _parent->TransformPoint(_localPosition);
+            _world.rotation = parent.rotation * _localRotation;
+            _world.scale = parent.scale * _localScale;
+        } else {
+            _world = {_localPosition, _localRotation, _localScale};
+        }
+        _worldValid = true;
+    }
+    return _world;
+}
+
+void Transform::InvalidateWorld() {
+    if (!_worldValid && !_matrixValid) return;
+    _worldValid = _matrixValid = false;
+    for (Transform* c : _children) c->InvalidateWorld();
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->localToWorldMatrix() * local : local;
+    if (!_matrixValid) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                          glm::scale(glm::mat4(1.0f), _localScale);
+        _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
+        _matrixValid = true;
+    }
+    return _localToWorld;
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+glm::vec3 Transform::position() const { return World().position; }
 void Transform::SetPosition(const glm::vec3& p) { SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p); }
-glm::quat Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+glm::quat Transform::rotation() const { return World().rotation; }
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
 }
@@ -79,7 +104,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
     SetRotation(q);
 }
-glm::vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::lossyScale() const { return World().scale; }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     glm::vec3 local = _localRotation * (_localScale * p) + _localPosition;
@@ -131,6 +156,7 @@ void Transform::DetachFromParent() {
     auto& list = _parent ? _parent->_children : gameObject()->scene()._roots;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     _parent = nullptr;
+    InvalidateWorld();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -79,7 +79,23 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
-    void Touched() { ++_changeCount; }
+    void Touched() {
+        ++_changeCount;
+        InvalidateWorld();
+    }
+
+    // The world pose is asked for far more often than it changes (physics sync, contacts, water,
+    // the camera), so it is kept until this transform or one of its parents changes. A valid cache
+    // implies a valid cache on the parent, so invalidation stops at the first subtree already
+    // invalid. Each value is computed by the same expression as without the cache, so results are
+    // bit for bit the same.
+    struct WorldPose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    const WorldPose& World() const;
+    void InvalidateWorld();
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -87,6 +103,10 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     uint64_t _changeCount = 0;
+    mutable WorldPose _world;
+    mutable glm::mat4 _localToWorld{1.0f};
+    mutable bool _worldValid = false;
+    mutable bool _matrixValid = false;
 };
 
 }  // namespace Engine

@@ -2,6 +2,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Scene.h"
 
 using namespace Engine;
@@ -96,4 +100,92 @@ TEST_F(TransformTest, ReparentingKeepsWorldPoseOrLocalValues) {
     EXPECT_EQ(scene.Find("a/d"), d->gameObject());
     a->SetParent(c);  // would make a cycle: refused
     EXPECT_EQ(a->parent(), nullptr);
+}
+
+namespace {
+
+// The world pose as the parents' local values give it, asked afresh with nothing kept.
+glm::vec3 FreshPoint(const Transform* t, glm::vec3 p) {
+    for (; t; t = t->parent()) p = t->localRotation() * (t->localScale() * p) + t->localPosition();
+    return p;
+}
+glm::quat FreshRotation(const Transform* t) {
+    return t->parent() ? FreshRotation(t->parent()) * t->localRotation() : t->localRotation();
+}
+glm::vec3 FreshScale(const Transform* t) {
+    return t->parent() ? FreshScale(t->parent()) * t->localScale() : t->localScale();
+}
+glm::mat4 FreshMatrix(const Transform* t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+                            glm::scale(glm::mat4(1.0f), t->localScale());
+    return t->parent() ? FreshMatrix(t->parent()) * local : local;
+}
+
+// Exactly equal, not near: a kept pose must be the very value a fresh one gives.
+void ExpectFresh(const Transform* t, const char* after) {
+    const glm::vec3 p = t->parent() ? FreshPoint(t->parent(), t->localPosition()) : t->localPosition();
+    EXPECT_EQ(t->position(), p) << t->gameObject()->name() << " after " << after;
+    EXPECT_EQ(t->rotation(), FreshRotation(t)) << t->gameObject()->name() << " after " << after;
+    EXPECT_EQ(t->lossyScale(), FreshScale(t)) << t->gameObject()->name() << " after " << after;
+    EXPECT_EQ(t->localToWorldMatrix(), FreshMatrix(t)) << t->gameObject()->name() << " after " << after;
+}
+
+}  // namespace
+
+TEST_F(TransformTest, KeptWorldPoseFollowsEveryChangeAboveIt) {
+    Transform* root = Make("root");
+    Transform* mid = Make("mid", root);
+    Transform* leaf = Make("leaf", mid);
+    Transform* other = Make("other");
+    leaf->SetLocalPosition({0.5f, -1, 2});
+    mid->SetLocalPosition({1, 0, 0});
+    mid->SetLocalScale({2, 1, 0.5f});
+    // Before each change every pose is asked for (so it is kept), or only the middle one after the
+    // root changed, leaving the leaf below a freshly kept parent with nothing kept itself.
+    const struct {
+        const char* name;
+        bool onlyMiddleAsked;
+        std::function<void()> change;
+    } changes[] = {
+        {"the root moves", false,
+         [&] {
+             root->SetPosition({3, 4, 5});
+         }},
+        {"the root turns", false,
+         [&] {
+             root->SetLocalEulerAngles({10, 70, 20});
+         }},
+        {"the root scales", false,
+         [&] {
+             root->SetLocalScale({1.5f, 1.5f, 3});
+         }},
+        {"the root moves with only the middle asked", true,
+         [&] {
+             root->Translate({0, 1, 0}, true);
+         }},
+        {"the leaf is put at a world pose", false,
+         [&] {
+             leaf->SetPositionAndRotation({7, 8, 9}, Transform::FromEuler({0, 30, 0}));
+         }},
+        {"the leaf moves under another parent", false, [&] { leaf->SetParent(other, false); }},
+        {"the new parent turns", false,
+         [&] {
+             other->Rotate({0, 45, 0}, true);
+         }},
+        {"the middle goes under the leaf's parent", false, [&] { mid->SetParent(other); }},
+        {"the old root moves, no longer above", false,
+         [&] {
+             root->SetPosition({-9, 0, 0});
+         }},
+        {"the leaf goes to the top", false, [&] { leaf->SetParent(nullptr); }},
+    };
+    for (const auto& c : changes) {
+        for (Transform* t : {root, mid, leaf, other}) (void)t->localToWorldMatrix(), (void)t->position();
+        if (c.onlyMiddleAsked) {
+            root->SetLocalPosition(root->localPosition());
+            (void)mid->position();
+        }
+        c.change();
+        for (Transform* t : {root, mid, leaf, other}) ExpectFresh(t, c.name);
+    }
 }
