@@ -24,6 +24,7 @@
 #include "engine/async/Executor.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
@@ -195,6 +196,9 @@ void SaveOnQuit() {
 struct GameRun::State {
     using Clock = std::chrono::steady_clock;
 
+    // The run's clock, screen and app-wide settings, current from the run's start to its end.
+    EngineContext context;
+    EngineContext::Installed contextInstalled{context};
     Options o;
     Session session;
     // Scripts wait for and check log lines from the very start.

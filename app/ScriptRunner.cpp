@@ -272,7 +272,7 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         const double timeout = a.value("timeout", 10.0);
         // Game time: a headless run loads inline, so what it waits for comes in the same
         // frames however fast the machine is.
-        const double start = Time::unscaledTime;
+        const double start = Time::unscaledTime();
         auto met = [&]() -> bool {
             if (a.contains("log")) return _log->Contains(a["log"].get<std::string>());
             if (a.contains("text")) {
@@ -286,7 +286,7 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
             return wantActive ? active : !active;
         };
         while (!met()) {
-            if (Time::unscaledTime - start > timeout) co_return "timed out after " + std::to_string(timeout) + " s";
+            if (Time::unscaledTime() - start > timeout) co_return "timed out after " + std::to_string(timeout) + " s";
             co_await Async::NextFrame();
         }
         co_return "";

@@ -10,7 +10,7 @@ namespace {
 
 struct Spinner : Component {
     float angle = 0.0f;
-    void Update() override { angle += 90.0f * Time::deltaTime; }
+    void Update() override { angle += 90.0f * Time::deltaTime(); }
 };
 
 // One frame of a scene of 1,000 active objects, each with an Update and a running tween.

@@ -331,7 +331,7 @@ void BM_LevelStepVsBare(benchmark::State& state) {
         const ListenerId counter = world.AddPreStep([&](float) { ++steps; });
         BareWorld bare(scene);
         bodies = static_cast<int>(world.bodyCount());
-        const float dt = Time::fixedDeltaTime;
+        const float dt = Time::fixedDeltaTime();
         for (int i = 0; i < StepsPerRound; ++i) {
             const auto t0 = Clock::now();
             scene.Tick(dt);

@@ -80,7 +80,7 @@ void Bomb::FixedUpdate() {
     const glm::vec3 velocity = body->velocity();
     const float speed = glm::length(velocity);
     if (speed < SweepSpeed) return;
-    const float step = Time::fixedDeltaTime;
+    const float step = Time::fixedDeltaTime();
     const glm::vec3 centre = transform()->TransformPoint(_localAnchor);
     const glm::vec3 dir = Direction(velocity);
     RaycastHit hit;

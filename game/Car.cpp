@@ -102,9 +102,9 @@ void Car::WatchProgress() {
         _bestX = x;
         _sinceHeadway = 0.0f;
     } else {
-        _sinceHeadway += Time::fixedDeltaTime;
+        _sinceHeadway += Time::fixedDeltaTime();
     }
-    _overturnedFor = transform()->up().y < OverturnedUpY ? _overturnedFor + Time::fixedDeltaTime : 0.0f;
+    _overturnedFor = transform()->up().y < OverturnedUpY ? _overturnedFor + Time::fixedDeltaTime() : 0.0f;
     if (_sinceHeadway < stuckSeconds && _overturnedFor < overturnedSeconds) return;
     _stuck = true;
     Log::Info("Car: stuck at ({:.1f}, {:.1f}), {}", transform()->position().x, transform()->position().y,

@@ -61,7 +61,7 @@ void DragAid::LateUpdate() {
         if (piece) {
             SetOnTop(piece->gameObject(), true);
             Play(pickUpSound);
-            _heldSince = Time::unscaledTime;
+            _heldSince = Time::unscaledTime();
         }
         // A placed piece takes its place among the rest again (a refused one is going anyway).
         if (FloatObject* was = _held.Get()) SetOnTop(was->gameObject(), false);
@@ -103,7 +103,7 @@ void DragAid::UpdateTray(GameLevel* board) {
     if (Car* car = game ? game->car() : nullptr; car && car->motorRunning()) wanted = false;
     Transform* t = panel->transform();
     const float now = t->localScale().y;
-    const float step = trayShrinkSeconds > 0.0f ? Time::unscaledDeltaTime / trayShrinkSeconds : 1.0f;
+    const float step = trayShrinkSeconds > 0.0f ? Time::unscaledDeltaTime() / trayShrinkSeconds : 1.0f;
     const float next = wanted ? std::min(1.0f, now + step) : std::max(0.0f, now - step);
     // It stays active (the board lays its icons out in it); at no height nothing of it is drawn
     // or can be touched.
@@ -144,7 +144,7 @@ void DragAid::OnRefused() {
     Play(refuseSound);
     Play(knockSound, 0.6f);
     // A piece let go of at once (a tap on its icon) was never put anywhere: nothing to explain.
-    const bool aimed = _held && Time::unscaledTime - _heldSince >= MinAimSeconds;
+    const bool aimed = _held && Time::unscaledTime() - _heldSince >= MinAimSeconds;
     if (aimed && ++_refusals == 1 && !refusedMessage.empty()) Widgets::Toast::Toast::Show(refusedMessage);
     GameLevel* board = _board.Get();
     Camera* camera = Camera::main();

@@ -78,7 +78,7 @@ void FloatObject::FixedUpdate() {
         return;
     }
     if (!_waterObject || !_waterObject->IsTouchingWater()) return;
-    RightSelf(Time::fixedDeltaTime);
+    RightSelf(Time::fixedDeltaTime());
 }
 
 void FloatObject::RightSelf(float dt) {

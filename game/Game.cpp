@@ -87,7 +87,7 @@ void Game::Awake() {
     Application::targetFrameRate = 60;
     AdManager::Start();
     AnalyticsManager::Start();
-    Time::fixedDeltaTime = 0.02f;
+    Time::SetFixedDeltaTime(0.02f);
     Physics::SetDefaultMaxAngularSpeed(10.0f);
     Physics::SetDefaultMaxDepenetrationVelocity(30.0f);
     SetActive(startUI, true);
@@ -140,7 +140,7 @@ void Game::Update() {
     // An advert on the screen is not the player's time: the paid tip costs the advert, not seconds.
     if (AdManager::Instance().IsShowingAd()) return;
     // Summed in double: in float, ten minutes of frames already read 599.90 s.
-    _gameTime += static_cast<double>(Time::deltaTime);
+    _gameTime += static_cast<double>(Time::deltaTime());
     SetText(timeText, ConvertSecondsToTimeFormat(_gameTime));
 }
 

@@ -10,7 +10,7 @@ namespace Ondrel::Game {
 
 using namespace Engine;
 
-void Star::Update() { transform()->Rotate(glm::vec3(0.0f, SpinSpeed * Time::deltaTime, 0.0f)); }
+void Star::Update() { transform()->Rotate(glm::vec3(0.0f, SpinSpeed * Time::deltaTime(), 0.0f)); }
 
 void Star::OnTriggerEnter(Collider& other) {
     if (_collected) return;

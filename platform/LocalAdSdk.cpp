@@ -229,7 +229,7 @@ void LocalAdSdk::SchedulePump() {
         auto flag = alive.lock();
         if (!flag || !*flag) return;
         _pumpPosted = false;
-        Advance(Engine::Time::unscaledDeltaTime);
+        Advance(Engine::Time::unscaledDeltaTime());
         if (*flag && (!_timers.empty() || _advert)) SchedulePump();
     });
 }

@@ -14,18 +14,18 @@ void PortraitCover::Apply() {
     if (portrait == _covering) return;
     _covering = portrait;
     if (portrait) {
-        _heldTimeScale = Time::timeScale;
-        Time::timeScale = 0.0f;
+        _heldTimeScale = Time::timeScale();
+        Time::SetTimeScale(0.0f);
         Log::Info("screen {}x{} is upright: play waits until it is turned", Screen::width, Screen::height);
     } else {
-        Time::timeScale = _heldTimeScale;
+        Time::SetTimeScale(_heldTimeScale);
     }
 }
 
 void PortraitCover::OnDisable() {
     if (!_covering) return;
     _covering = false;
-    Time::timeScale = _heldTimeScale;
+    Time::SetTimeScale(_heldTimeScale);
 }
 
 }  // namespace Ondrel::Widgets

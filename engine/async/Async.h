@@ -109,12 +109,13 @@ private:
 struct Async {
     // Scaled game time; the wait ends at the first update stage where enough time has passed.
     static FrameWait<true> Delay(double seconds, CancellationToken token = {}) {
-        const double start = Time::time;
-        return {WaitStage::Update, [start, seconds] { return Time::time - start + 1e-9 >= seconds; }, std::move(token)};
+        const double start = Time::time();
+        return {WaitStage::Update, [start, seconds] { return Time::time() - start + 1e-9 >= seconds; },
+                std::move(token)};
     }
     static FrameWait<true> DelayUnscaled(double seconds, CancellationToken token = {}) {
-        const double start = Time::unscaledTime;
-        return {WaitStage::Update, [start, seconds] { return Time::unscaledTime - start + 1e-9 >= seconds; },
+        const double start = Time::unscaledTime();
+        return {WaitStage::Update, [start, seconds] { return Time::unscaledTime() - start + 1e-9 >= seconds; },
                 std::move(token)};
     }
     // Milliseconds of scaled game time.
@@ -126,8 +127,8 @@ struct Async {
     }
     // The update stage of the next frame.
     static FrameWait<true> NextFrame(CancellationToken token = {}) {
-        const int64_t frame = Time::frameCount;
-        return {WaitStage::Update, [frame] { return Time::frameCount > frame; }, std::move(token)};
+        const int64_t frame = Time::frameCount();
+        return {WaitStage::Update, [frame] { return Time::frameCount() > frame; }, std::move(token)};
     }
     static FrameWait<true> Yield(CancellationToken token = {}) { return NextFrame(std::move(token)); }
     // After rendering, at the end of the current frame.

@@ -136,9 +136,9 @@ void AudioManager::Update(float dt, float unscaledDt) {
 }
 
 void AudioManager::FrameUpdate() {
-    if (_lastFrame == Time::frameCount) return;
-    _lastFrame = Time::frameCount;
-    Update(Time::deltaTime, Time::unscaledDeltaTime);
+    if (_lastFrame == Time::frameCount()) return;
+    _lastFrame = Time::frameCount();
+    Update(Time::deltaTime(), Time::unscaledDeltaTime());
 }
 
 void AudioManager::EnsureFrameDriver() {

@@ -11,7 +11,6 @@ namespace Engine {
 
 Scene::Scene() {
     if (!_active) _active = this;
-    Time::Reset();
 }
 
 Scene::~Scene() {
@@ -101,7 +100,7 @@ void Scene::QueueStart(Component* c) {
     if (c->_started || c->_startQueued) return;
     c->_startQueued = true;
     _startQueue.emplace_back(c);
-    _startQueueFrame.push_back(Time::frameCount);
+    _startQueueFrame.push_back(Time::frameCount());
 }
 
 void Scene::RunStartQueue() {
@@ -113,7 +112,7 @@ void Scene::RunStartQueue() {
     for (size_t i = 0; i < queue.size(); ++i) {
         Component* c = queue[i].Get();
         if (!c) continue;
-        if (frames[i] >= Time::frameCount) {
+        if (frames[i] >= Time::frameCount()) {
             // Queued during this frame: waits for the next one.
             _startQueue.push_back(queue[i]);
             _startQueueFrame.push_back(frames[i]);
@@ -139,14 +138,15 @@ void Scene::ForEachLive(F&& f) {
 }
 
 void Scene::RunFixedStep(float dt) {
-    const float frameDelta = Time::deltaTime;
-    Time::deltaTime = dt;
-    Time::inFixedTimeStep = true;
+    TimeState& clock = Time::state();
+    const float frameDelta = clock.deltaTime;
+    clock.deltaTime = dt;
+    clock.inFixedTimeStep = true;
     ForEachLive([](Component* c) { c->FixedUpdate(); });
     ForEachSystem([&](SceneSystem& sys) { sys.OnFixedStep(dt); });
-    Time::fixedTime += dt;
-    Time::inFixedTimeStep = false;
-    Time::deltaTime = frameDelta;
+    clock.fixedTime += dt;
+    clock.inFixedTimeStep = false;
+    clock.deltaTime = frameDelta;
 }
 
 void Scene::Tick(float dt) {
@@ -154,18 +154,19 @@ void Scene::Tick(float dt) {
     if (dt < 0) dt = 0;
     Scene* previous = _active;
     _active = this;
-    Time::frameCount += 1;
-    Time::unscaledDeltaTime = dt;
-    Time::unscaledTime += dt;
-    Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * std::max(0.0f, Time::timeScale);
-    Time::time += Time::deltaTime;
+    TimeState& clock = Time::state();
+    clock.frameCount += 1;
+    clock.unscaledDeltaTime = dt;
+    clock.unscaledTime += dt;
+    clock.deltaTime = std::min(dt, clock.maximumDeltaTime) * std::max(0.0f, clock.timeScale);
+    clock.time += clock.deltaTime;
 
     MainThread::Drain();
     ForEachSystem([&](SceneSystem& sys) { sys.OnFrameBegin(); });
     RunStartQueue();
 
-    _fixedAccumulator += Time::deltaTime;
-    const double step = Time::fixedDeltaTime;
+    _fixedAccumulator += clock.deltaTime;
+    const double step = clock.fixedDeltaTime;
     if (step > 0) {
         // A small tolerance so that frames of exactly one step do not drift by rounding.
         while (_fixedAccumulator + 1e-9 >= step) {
@@ -176,7 +177,7 @@ void Scene::Tick(float dt) {
     }
 
     ForEachLive([](Component* c) { c->Update(); });
-    Invoker::Advance(Time::deltaTime);
+    Invoker::Advance(clock.deltaTime);
     ForEachSystem([&](SceneSystem& sys) { sys.OnUpdateStage(); });
     ForEachSystem([&](SceneSystem& sys) { sys.OnTweenStage(); });
     ForEachLive([](Component* c) { c->LateUpdate(); });

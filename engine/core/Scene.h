@@ -13,11 +13,12 @@
 namespace Engine {
 
 // Owns the game objects of a running world and drives the frame loop. One scene is active at a
-// time; constructing a scene makes it active when none is, and it resets Time.
+// time; constructing a scene makes it active when none is. A scene advances Time but never
+// resets it: the owner of the frame loop starts the clock over when a run does.
 class Scene {
 public:
     Scene();
-    // A scene that never becomes active and leaves Time alone: it keeps inactive prototypes
+    // A scene that never becomes active: it keeps inactive prototypes
     // (loaded templates) outside every running world.
     struct Holding {};
     explicit Scene(Holding) {}

@@ -1,31 +1,33 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
-// Frame and physics time of the running scene. During fixed steps deltaTime reads the fixed step.
+// Frame and physics time of the running scene (the installed context's clock). During fixed
+// steps deltaTime reads the fixed step. The scene's frame loop advances it; a new scene leaves
+// it alone, so whoever owns the loop resets it when a run starts over.
 struct Time {
-    static inline float deltaTime = 0.0f;
-    static inline float unscaledDeltaTime = 0.0f;
-    static inline float fixedDeltaTime = 0.02f;
-    static inline float timeScale = 1.0f;
-    // Longest scaled frame time counted; stops a long stall from running hundreds of fixed steps.
-    static inline float maximumDeltaTime = 1.0f / 3.0f;
-    static inline double time = 0.0;
-    static inline double unscaledTime = 0.0;
-    static inline double fixedTime = 0.0;
-    static inline int64_t frameCount = 0;
-    static inline bool inFixedTimeStep = false;
+    static float deltaTime() { return state().deltaTime; }
+    static float unscaledDeltaTime() { return state().unscaledDeltaTime; }
+    static float fixedDeltaTime() { return state().fixedDeltaTime; }
+    static float timeScale() { return state().timeScale; }
+    static float maximumDeltaTime() { return state().maximumDeltaTime; }
+    static double time() { return state().time; }
+    static double unscaledTime() { return state().unscaledTime; }
+    static double fixedTime() { return state().fixedTime; }
+    static int64_t frameCount() { return state().frameCount; }
+    static bool inFixedTimeStep() { return state().inFixedTimeStep; }
 
-    static void Reset() {
-        deltaTime = unscaledDeltaTime = 0.0f;
-        fixedDeltaTime = 0.02f;
-        timeScale = 1.0f;
-        maximumDeltaTime = 1.0f / 3.0f;
-        time = unscaledTime = fixedTime = 0.0;
-        frameCount = 0;
-        inFixedTimeStep = false;
-    }
+    static void SetTimeScale(float scale) { state().timeScale = scale; }
+    static void SetFixedDeltaTime(float seconds) { state().fixedDeltaTime = seconds; }
+    static void SetMaximumDeltaTime(float seconds) { state().maximumDeltaTime = seconds; }
+
+    // Back to frame 0 at time 0 with the default steps and scale.
+    static void Reset() { state() = TimeState{}; }
+
+    static TimeState& state() { return EngineContext::Current().time; }
 };
 
 }  // namespace Engine

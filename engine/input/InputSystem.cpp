@@ -49,7 +49,7 @@ void InputSystem::OnFrameBegin() {
     for (auto& f : _fingers) {
         f->lastScreenPosition = f->screenPosition;
         f->down = false;
-        f->age += Time::unscaledDeltaTime;
+        f->age += Time::unscaledDeltaTime();
     }
     RebuildView();
     // Handlers may feed more pointer changes; those wait for the next frame.

@@ -469,7 +469,7 @@ void PhysicsWorld::OnFrameBegin() {
     // Taken step by step, such a body would seem to jerk between standing and rushing, and what
     // rides on it would slip behind; its steps use the pace of its frame move instead.
     const float interval = _previousFrameDelta;
-    _previousFrameDelta = Time::deltaTime;
+    _previousFrameDelta = Time::deltaTime();
     for (Rigidbody* b : _bodies) {
         if (!b->_appliedKinematic || !b->_poseKnown) {
             b->_frameKnown = b->_frameMoved = false;
@@ -569,7 +569,7 @@ void PhysicsWorld::SyncTransforms() {
         RefreshAllProxies();
     }
     SyncColliders();
-    SyncBodies(Time::fixedDeltaTime);
+    SyncBodies(Time::fixedDeltaTime());
     UpdateFollowers();
 }
 

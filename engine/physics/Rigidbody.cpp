@@ -61,12 +61,12 @@ void Rigidbody::SetMass(float kg) {
 
 void Rigidbody::SetDrag(float perSecond) {
     _drag = perSecond;
-    if (settingsLive()) ApplyDamping(Time::fixedDeltaTime);
+    if (settingsLive()) ApplyDamping(Time::fixedDeltaTime());
 }
 
 void Rigidbody::SetAngularDrag(float perSecond) {
     _angularDrag = perSecond;
-    if (settingsLive()) ApplyDamping(Time::fixedDeltaTime);
+    if (settingsLive()) ApplyDamping(Time::fixedDeltaTime());
 }
 
 void Rigidbody::SetUseGravity(bool on) {

@@ -38,10 +38,10 @@ void CameraFollow::SnapToTarget() {
 void CameraFollow::LateUpdate() {
     if (!target) return;
     const glm::vec3 goal = target->position() + offset;
-    if (smoothTime <= 0.0f || Time::deltaTime <= 0.0f) {
+    if (smoothTime <= 0.0f || Time::deltaTime() <= 0.0f) {
         if (smoothTime <= 0.0f) transform()->SetPosition(goal);
     } else {
-        transform()->SetPosition(SmoothDamp(transform()->position(), goal, _velocity, smoothTime, Time::deltaTime));
+        transform()->SetPosition(SmoothDamp(transform()->position(), goal, _velocity, smoothTime, Time::deltaTime()));
     }
     Aim();
 }

@@ -187,7 +187,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Update() {
-    Simulate(Time::deltaTime);
+    Simulate(Time::deltaTime());
     if (_finished && destroyWhenFinished) Object::Destroy(gameObject());
     _finished = false;
 }

@@ -42,7 +42,7 @@ enum class ParticleShape { Cone, Sphere };
 enum class ParticleLook { SoftDisc, Square };
 
 // Emits and simulates particles in world space, in scaled time (Update advances it by
-// Time::deltaTime). Emission comes from a constant rate and from bursts; particles start with a
+// Time::deltaTime()). Emission comes from a constant rate and from bursts; particles start with a
 // random speed along a cone around the object's forward axis (or in every direction), fall with
 // gravity times gravityModifier, slow down with drag, and change size and colour over their life.
 // Stop ends the emission; particles already out live out their lifetime.

@@ -49,7 +49,7 @@ void RenderSystem::Render() {
         if (c->isActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    _sceneRenderer->Render(scene(), cameras, Time::time, Time::unscaledTime);
+    _sceneRenderer->Render(scene(), cameras, Time::time(), Time::unscaledTime());
 
     _ui.quads.clear();
     if (_uiSource) _uiSource(scene(), _ui);

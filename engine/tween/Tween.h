@@ -59,7 +59,7 @@ public:
     Tween& SetRelative(bool relative = true);
     // Values are rounded to whole units.
     Tween& SetSnapping(bool snapping = true);
-    // Runs on unscaled time (ignores Time::timeScale).
+    // Runs on unscaled time (ignores Time::timeScale()).
     Tween& SetUpdate(bool unscaledTime);
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnKill(std::function<void()> callback);

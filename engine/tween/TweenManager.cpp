@@ -17,7 +17,7 @@ TweenManager& TweenManager::Current() {
 }
 
 Tween TweenManager::Add(std::shared_ptr<detail::TweenState> state) {
-    state->createdFrame = Time::frameCount;
+    state->createdFrame = Time::frameCount();
     _tweens.push_back(state);
     return Tween(std::move(state));
 }
@@ -102,12 +102,12 @@ void TweenManager::OnTweenStage() {
     for (size_t i = 0; i < n; ++i) {
         auto s = _tweens[i];
         if (s->finished) continue;
-        if (s->createdFrame == Time::frameCount) {
+        if (s->createdFrame == Time::frameCount()) {
             // Created this frame: it starts moving from the next frame on.
             if (!s->TargetAlive()) EndWithTarget(*s);
             continue;
         }
-        const double dt = s->unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
+        const double dt = s->unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
         Scene::SafeCall([&] { Step(*s, dt); });
     }
     std::erase_if(_tweens, [](const auto& s) { return s->finished; });

@@ -22,7 +22,7 @@ float WaterSurface::PlaneAt(float x, float z, glm::vec2& slope) const {
     if (waveAmplitude == 0.0f || waveLength <= 0.0f) return base;
     const glm::vec2 dir = glm::length(waveDirection) > 0.0f ? glm::normalize(waveDirection) : glm::vec2(1.0f, 0.0f);
     const float k = 6.2831853f / waveLength;
-    const float phase = k * (glm::dot(dir, glm::vec2(x, z)) - waveSpeed * static_cast<float>(Time::time));
+    const float phase = k * (glm::dot(dir, glm::vec2(x, z)) - waveSpeed * static_cast<float>(Time::time()));
     slope = dir * (waveAmplitude * k * std::cos(phase));
     return base + waveAmplitude * std::sin(phase);
 }

@@ -7,7 +7,6 @@
 #include "app/CommandLine.h"
 #include "app/FrameStats.h"
 #include "app/GameApp.h"
-#include "engine/core/Time.h"
 #include "tests/support/TempDir.h"
 
 using namespace Ondrel::App;
@@ -73,8 +72,10 @@ TEST(GameAppTest, HeadlessRunsTheAskedFramesAndWritesItsLog) {
     o.frames = 7;
     o.dataDir = dir.path().string();
     EXPECT_EQ(RunGame(o), 0);
-    EXPECT_EQ(Engine::Time::frameCount, 7);
-    EXPECT_TRUE(std::filesystem::exists(dir / "ondrel.log"));
+    std::ifstream log(dir / "ondrel.log");
+    ASSERT_TRUE(log) << "no log written";
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("headless run finished after 7 frames"), std::string::npos) << text;
 }
 
 // Content without the scene asked for once ran an empty scene and ended as a success.

@@ -106,7 +106,7 @@ TEST_F(AdManagerTest, CooldownFollowsTheGameTimeScale) {
     FinishRemoteConfig({{"interstitial", R"({"missAmount":0,"interstitialCoolTime":10})"}});
     EXPECT_EQ(Opportunities(m, 1), 1);
     CloseInterstitial();
-    Engine::Time::timeScale = 0.5f;
+    Engine::Time::SetTimeScale(0.5f);
     scene.Advance(19.75f, 0.25f);
     EXPECT_EQ(m.interstitialTimeCooldown(), 10);
     scene.Advance(0.5f, 0.25f);

@@ -99,7 +99,7 @@ TEST_F(LocalServicesTest, NoFillIsRetriedEveryFortySeconds) {
     AdManager& m = AdManager::Instance();
     std::vector<double> failures;
     Services::Ads().OnRewardedLoadFailed +=
-        [&](const std::string&, const AdError&) { failures.push_back(Engine::Time::time); };
+        [&](const std::string&, const AdError&) { failures.push_back(Engine::Time::time()); };
     scene.Advance(100.0f, 0.25f);
     // Initialised at 0.5 s, each answer 1.5 s after its request, each retry 40 s after a failure.
     ASSERT_EQ(failures.size(), 3u);

@@ -46,7 +46,6 @@ protected:
         Engine::FrameworkSingletonBase::ResetAll();
         Ondrel::Platform::Services::Reset();
         Engine::Invoker::Clear();
-        Engine::Time::timeScale = 1.0f;
     }
     // Finishes the remote-config start-up of AnalyticsManager with these remote values.
     void FinishRemoteConfig(std::map<std::string, std::string> values, bool fetchOk = true) {

@@ -44,7 +44,7 @@ TEST_F(GameTest, StartUpSetsTheRunUpAndPutsTheCarOnTheGround) {
     StartGame();
     EXPECT_EQ(QualitySettings::vSyncCount, 0);
     EXPECT_EQ(Application::targetFrameRate, 60);
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     EXPECT_TRUE(game->startUI->activeSelf());
     EXPECT_FALSE(game->gameUI->activeSelf());
     EXPECT_EQ(game->gameState(), GameState::Wait);

@@ -52,7 +52,6 @@ FreshEngine::FreshEngine(const std::filesystem::path& contentRoot, bool verbose,
     std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-levels-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data directory");
     _dataDir = pattern;
-    Time::Reset();
     Log::SetConsole(verbose);
     Application::isHeadless = true;
     SaveStore::SetDataDirectory(_dataDir);

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 class InputSystem;
 class RectTransform;
@@ -37,6 +39,9 @@ public:
     const std::filesystem::path& dataDir() const { return _dataDir; }
 
 private:
+    // Each run starts its clock, screen and settings from scratch, so replays repeat exactly.
+    Engine::EngineContext _context;
+    Engine::EngineContext::Installed _contextInstalled{_context};
     std::filesystem::path _dataDir;
 };
 

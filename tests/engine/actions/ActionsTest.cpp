@@ -27,7 +27,7 @@ struct Record final : Instruction {
         if (fail) throw std::runtime_error("broken step");
         out->push_back(tag + " self=" + (args.self ? args.self->name() : "-") +
                        " target=" + (args.target ? args.target->name() : "-") +
-                       " t=" + std::to_string(static_cast<int>(Time::time * 10 + 0.5)));
+                       " t=" + std::to_string(static_cast<int>(Time::time() * 10 + 0.5)));
         co_return;
     }
 };

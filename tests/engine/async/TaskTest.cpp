@@ -34,8 +34,8 @@ Task<int> Add(int a, int b) {
 // Records, at each stage of the frame, which frame it is.
 struct StageProbe : Component {
     std::vector<std::string>* trace = nullptr;
-    void Update() override { trace->push_back("Update@" + std::to_string(Time::frameCount)); }
-    void LateUpdate() override { trace->push_back("LateUpdate@" + std::to_string(Time::frameCount)); }
+    void Update() override { trace->push_back("Update@" + std::to_string(Time::frameCount())); }
+    void LateUpdate() override { trace->push_back("LateUpdate@" + std::to_string(Time::frameCount())); }
 };
 
 struct Worker : Component {
@@ -75,11 +75,11 @@ TEST_F(TaskTest, AwaitablesResumeAtTheirStage) {
     trace.clear();
     auto waitNext = [&]() -> Task<> {
         co_await Async::NextFrame();
-        trace.push_back("next@" + std::to_string(Time::frameCount));
+        trace.push_back("next@" + std::to_string(Time::frameCount()));
     };
     auto waitEnd = [&]() -> Task<> {
         co_await Async::EndOfFrame();
-        trace.push_back("end@" + std::to_string(Time::frameCount));
+        trace.push_back("end@" + std::to_string(Time::frameCount()));
     };
     waitNext().Forget();
     waitEnd().Forget();
@@ -104,7 +104,7 @@ TEST_F(TaskTest, DelaysFollowScaledAndUnscaledTime) {
         ms = true;
     };
     c3().Forget();
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     scene.Advance(0.5f, 0.05f);  // 0.5 s real, 0.25 s game
     EXPECT_TRUE(unscaled);
     EXPECT_TRUE(ms);

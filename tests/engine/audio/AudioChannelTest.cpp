@@ -150,11 +150,11 @@ TEST_F(AudioChannelTest, FadesRunOnTheirOwnClock) {
     AudioHandle u = manager.SoundEffects().Play(win, unscaled);
     EXPECT_FLOAT_EQ(GainOf(s), 0.0f);
 
-    Time::timeScale = 0.0f;  // a paused game
+    Time::SetTimeScale(0.0f);  // a paused game
     Frames(5);
     EXPECT_FLOAT_EQ(manager.SoundEffects().LevelOf(s), 0.0f);
     EXPECT_NEAR(manager.SoundEffects().LevelOf(u), 0.5f, 1e-5f);
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
     Frames(5);
     EXPECT_NEAR(manager.SoundEffects().LevelOf(s), 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(manager.SoundEffects().LevelOf(u), 1.0f);

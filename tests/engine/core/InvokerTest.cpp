@@ -17,7 +17,7 @@ struct Retrier : Component {
     bool again = false;
     void Awake() override {
         Invoker::Register(this, "Load", [this] {
-            calls.push_back(Time::time);
+            calls.push_back(Time::time());
             if (again) Invoker::Invoke(this, "Load", 2.0);
         });
     }
@@ -25,10 +25,7 @@ struct Retrier : Component {
 
 class InvokerTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        Invoker::Clear();
-        Time::timeScale = 1.0f;
-    }
+    void TearDown() override { Invoker::Clear(); }
     Retrier* Make() { return scene.CreateGameObject("r")->AddComponent<Retrier>(); }
     Scene scene;
 };
@@ -50,7 +47,7 @@ TEST_F(InvokerTest, RunsOnceAfterScaledDelayAndCanChainItself) {
     EXPECT_EQ(r->calls.size(), 2u);
 
     // Half time scale: 2 s of game time take 4 s of frames.
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     Invoker::Invoke(r, "Load", 2.0);
     scene.Advance(3.8f, 0.1f);
     EXPECT_EQ(r->calls.size(), 2u);

@@ -199,11 +199,11 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAccumulator) {
     EXPECT_EQ(count(Take()), 2);
     scene.Tick(0.01f);
     EXPECT_EQ(count(Take()), 1);
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     scene.Tick(0.5f);
     EXPECT_EQ(count(Take()), 0);
-    EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.5f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.5f);
 }
 
 TEST_F(LifecycleTest, FindObjectsOfTypeActiveOrAll) {

@@ -35,7 +35,7 @@ TEST(ContactTest, CollisionEnterOnceOnBothSidesWithTheImpulseOfTheStop) {
     auto* boxRec = box->gameObject()->AddComponent<Recorder>();
 
     float fallSpeed = 0;
-    while (boxRec->collisions.empty() && Time::frameCount < 200) {
+    while (boxRec->collisions.empty() && Time::frameCount() < 200) {
         fallSpeed = -box->velocity().y;
         t.Step();
     }

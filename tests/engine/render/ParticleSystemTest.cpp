@@ -56,13 +56,12 @@ TEST_F(ParticleSystemTest, RateEmitsThatManyPerSecondOfScaledTime) {
     ps->Play();
     scene.RunFrames(60);  // one second
     EXPECT_NEAR(static_cast<double>(ps->particleCount()), 30.0, 1.0);
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     scene.RunFrames(60);
     EXPECT_NEAR(static_cast<double>(ps->particleCount()), 30.0, 1.0);
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     scene.RunFrames(60);
     EXPECT_NEAR(static_cast<double>(ps->particleCount()), 45.0, 1.0);
-    Time::timeScale = 1.0f;
 }
 
 TEST_F(ParticleSystemTest, StopEndsEmissionButParticlesLiveOutTheirLifetime) {

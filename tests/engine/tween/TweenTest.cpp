@@ -137,7 +137,7 @@ TEST_F(TweenTest, UnscaledTweensIgnoreTimeScale) {
     Transform* b = NewTransform();
     Tweens::MoveX(a, 1.0f, 1.0f).SetEase(Ease::Linear);
     Tweens::MoveX(b, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     Frames(5);
     EXPECT_FLOAT_EQ(a->position().x, 0.0f);
     EXPECT_NEAR(b->position().x, 0.5f, 1e-4);
