@@ -43,15 +43,13 @@ void DragAid::Update() {
 }
 
 void DragAid::Attach(GameLevel* board) {
-    if (GameLevel* old = _board.Get()) old->OnCreateLastFloatObject.RemoveOwner(this);
     _board = board;
     _held = nullptr;
+    _boardListener.Reset();  // off the old board
     if (board)
-        board->OnCreateLastFloatObject.Add(
-            [this](bool last) {
-                if (!last) OnRefused();
-            },
-            this);
+        _boardListener = board->OnCreateLastFloatObject.Subscribe([this](bool last) {
+            if (!last) OnRefused();
+        });
 }
 
 void DragAid::LateUpdate() {
@@ -192,10 +190,6 @@ void DragAid::Play(const std::shared_ptr<AudioClip>& clip, float volume) {
     AudioConfig config;
     config.volume = volume;
     audio->SoundEffects().Play(clip, config);
-}
-
-void DragAid::OnDestroy() {
-    if (GameLevel* old = _board.Get()) old->OnCreateLastFloatObject.RemoveOwner(this);
 }
 
 }  // namespace Ondrel::Game

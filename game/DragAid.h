@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectRef.h"
 
@@ -44,7 +45,6 @@ public:
 
     void Update() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
     // Refusals of pieces held somewhere so far in this run of the game (the explanation comes
     // with the first).
@@ -58,6 +58,7 @@ private:
     void Play(const std::shared_ptr<Engine::AudioClip>& clip, float volume = 1.0f);
 
     Engine::ObjectRef<GameLevel> _board;
+    Engine::Subscription _boardListener;  // the board's refused drops
     Engine::ObjectRef<FloatObject> _held;
     glm::vec3 _lastHeldAt{0.0f};
     float _fullTrayWidth = 0.0f;

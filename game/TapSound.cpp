@@ -13,11 +13,8 @@ namespace Ondrel::Game {
 using namespace Engine;
 
 void TapSound::Awake() {
-    gameObject()->scene().System<EventSystem>().controlPressed.Add([this](Selectable& s) { OnPressed(s); }, this);
-}
-
-void TapSound::OnDestroy() {
-    if (auto* events = gameObject()->scene().FindSystem<EventSystem>()) events->controlPressed.RemoveOwner(this);
+    _pressListener =
+        gameObject()->scene().System<EventSystem>().controlPressed.Subscribe([this](Selectable& s) { OnPressed(s); });
 }
 
 void TapSound::OnPressed(Selectable& control) {

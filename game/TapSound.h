@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace Engine {
 class AudioClip;
@@ -18,10 +19,11 @@ public:
     std::shared_ptr<Engine::AudioClip> clip;
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnPressed(Engine::Selectable& control);
+
+    Engine::Subscription _pressListener;
 };
 
 }  // namespace Ondrel::Game

@@ -20,7 +20,7 @@ using namespace Engine;
 namespace {
 
 // A button and a tray icon side by side: pressing the button taps, pressing the icon leaves the
-// sound to the piece it lifts.
+// sound to the piece it lifts; once the tap sound is gone, presses are silent.
 TEST(TapSoundTest, EveryButtonAnswersThePressButATrayIconLeavesItToThePiece) {
     auto* backend = new NullAudioBackend();
     AudioManager::Start(std::unique_ptr<AudioBackend>(backend));
@@ -56,9 +56,13 @@ TEST(TapSoundTest, EveryButtonAnswersThePressButATrayIconLeavesItToThePiece) {
         EXPECT_EQ(backend->RequestsOf(AudioRequest::Kind::Play, "tap").size(), 1u) << "the icon is left alone";
         press({960, 900});
         EXPECT_EQ(backend->RequestsOf(AudioRequest::Kind::Play, "tap").size(), 1u) << "nothing under the finger";
+        // The event system outlives the component: a listener left behind would call into freed memory.
+        Object::Destroy(tap->gameObject());
+        scene.Tick(1.0f / 60.0f);
+        press({960 - 300, 540});
+        EXPECT_EQ(backend->RequestsOf(AudioRequest::Kind::Play, "tap").size(), 1u) << "a destroyed tap sound is silent";
     }
     AudioManager::Shutdown();
-    Screen::SetMetrics(1280, 720, 96.0f, {});
 }
 
 }  // namespace
