@@ -103,12 +103,12 @@ bool LoadContent(const Options& o, Scene& scene) {
 
 // Settings every run starts with: the game's frame pacing and the screen it stands for.
 void ApplyStartSettings(const Options& o) {
-    QualitySettings::vSyncCount = 0;
-    Application::targetFrameRate = 60;
+    QualitySettings::SetVSyncCount(0);
+    Application::SetTargetFrameRate(60);
     SafeInsets insets;
     if (o.insets) insets = {(*o.insets)[0], (*o.insets)[2], (*o.insets)[1], (*o.insets)[3]};
-    Screen::SetMetrics(o.windowWidth.value_or(Screen::width), o.windowHeight.value_or(Screen::height),
-                       o.dpi.value_or(Screen::dpi), insets);
+    Screen::SetMetrics(o.windowWidth.value_or(Screen::width()), o.windowHeight.value_or(Screen::height()),
+                       o.dpi.value_or(Screen::dpi()), insets);
 }
 
 // Draws the scene as it stands and saves it; false (with the reason on stderr) on failure.
@@ -167,7 +167,7 @@ void AttachRenderer(Scene& scene, ServiceOverlay& overlay, bool everyFrame) {
     RenderSystem& render = scene.System<RenderSystem>();
     render.SetUiSource([&overlay](Scene& s, UiDrawList& list) {
         BuildUiDrawList(s, list);
-        overlay.Append(list, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)});
+        overlay.Append(list, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
     });
     render.enabled = everyFrame;
 }
@@ -239,14 +239,14 @@ struct GameRun::State {
     }
 
     bool OpenHeadless() {
-        Application::isHeadless = true;
+        Application::SetHeadless(true);
         // A screenshot needs drawing: an offscreen context, used once the run is over.
         if (!o.screenshot.empty() || (session.script && session.script->needsScreenshots())) {
             try {
                 WindowOptions wo;
                 wo.offscreen = true;
-                wo.width = Screen::width;
-                wo.height = Screen::height;
+                wo.width = Screen::width();
+                wo.height = Screen::height();
                 window = Window::Open(wo);
             } catch (const std::exception& e) {
                 std::cerr << "ondrel-game: cannot draw the screenshot: " << e.what() << "\n";
@@ -263,8 +263,8 @@ struct GameRun::State {
     bool OpenWindowed() {
         try {
             WindowOptions wo;
-            wo.width = Screen::width;
-            wo.height = Screen::height;
+            wo.width = Screen::width();
+            wo.height = Screen::height();
             if (o.msaaSamples) wo.msaaSamples = *o.msaaSamples;
             window = Window::Open(wo);
         } catch (const std::exception& e) {
@@ -274,7 +274,7 @@ struct GameRun::State {
         }
         window->events += [this](const SDL_Event& e) {
             // An advert or dialog on screen takes the pointer; the game sees nothing of it.
-            if (overlay->HandleEvent(e, {static_cast<float>(Screen::width), static_cast<float>(Screen::height)}))
+            if (overlay->HandleEvent(e, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}))
                 return;
             scene->System<InputSystem>().HandleSdlEvent(e);
         };
@@ -312,7 +312,7 @@ bool GameRun::Init() {
     std::signal(SIGTERM, OnQuitSignal);
     std::signal(SIGINT, OnQuitSignal);
     Log::Info("Ondrel {} starting ({})", Application::version(), o.headless ? "headless" : "windowed");
-    Application::isHeadless = o.headless;
+    Application::SetHeadless(o.headless);
     // The outside services: a missing or bad settings file is reported and ads stay off.
     Ondrel::Platform::Services::StartLocal(o.settings, dataDir);
     AudioManager::Start();
@@ -362,8 +362,8 @@ bool GameRun::Step() {
 
 std::chrono::duration<double> GameRun::TimeToNextFrame() const {
     const State& s = *_s;
-    if (s.o.headless || Application::targetFrameRate <= 0) return std::chrono::duration<double>::zero();
-    const auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate);
+    if (s.o.headless || Application::targetFrameRate() <= 0) return std::chrono::duration<double>::zero();
+    const auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate());
     const std::chrono::duration<double> spent = State::Clock::now() - s.frameStart;
     return spent < budget ? budget - spent : std::chrono::duration<double>::zero();
 }

@@ -360,9 +360,9 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         audit.mayOverlap = {"HandTip"};
         const auto problems = audit.Check(*_scene);
         if (problems.empty()) co_return "";
-        std::string all = std::to_string(problems.size()) + " layout problem(s) at " + std::to_string(Screen::width) +
-                          "x" + std::to_string(Screen::height) + ", " + std::to_string(static_cast<int>(Screen::dpi)) +
-                          " dpi:";
+        std::string all = std::to_string(problems.size()) + " layout problem(s) at " + std::to_string(Screen::width()) +
+                          "x" + std::to_string(Screen::height()) + ", " +
+                          std::to_string(static_cast<int>(Screen::dpi())) + " dpi:";
         for (const auto& p : problems) all += "\n    " + p;
         co_return all;
     }

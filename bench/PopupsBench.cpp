@@ -41,8 +41,7 @@ struct LevelSelection {
         Ondrel::Game::UI::Popups::PopupContentTypes::Register();
         for (int level = 0; level < 17; ++level)
             Ondrel::Domain::AccountManager::Instance().Account().PassLevel(level, level % 4);
-        Screen::width = 1920;
-        Screen::height = 1080;
+        Screen::SetSize(1920, 1080);
         GameObject* go = scene.CreateGameObject("PopupCanvas");
         go->AddComponent<Canvas>();
         go->AddComponent<RectTransform>()->StretchToParent();

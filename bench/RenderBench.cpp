@@ -20,7 +20,7 @@ namespace {
 // shadow map is redrawn every frame) or the scene stands still (placing view).
 void BM_RenderLevelFrame(benchmark::State& state) {
     RenderSettings::Reset();
-    RenderSettings::shadowResolution = static_cast<int>(state.range(0));
+    RenderSettings::Current().shadowResolution = static_cast<int>(state.range(0));
     WindowOptions options;
     options.offscreen = true;
     options.msaaSamples = static_cast<int>(state.range(1));

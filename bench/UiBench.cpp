@@ -22,8 +22,7 @@ namespace {
 struct LevelGrid {
     Scene scene;
     LevelGrid() {
-        Screen::width = 1920;
-        Screen::height = 1080;
+        Screen::SetSize(1920, 1080);
         GameObject* root = scene.CreateGameObject("Canvas");
         root->AddComponent<RectTransform>();
         root->AddComponent<Canvas>();

@@ -141,8 +141,8 @@ void CameraFraming::LateUpdate() { Apply(); }
 void CameraFraming::Apply() {
     auto* camera = GetComponent<Camera>();
     if (!camera || !_frame) return;
-    const float sw = static_cast<float>(std::max(1, Screen::width));
-    const float sh = static_cast<float>(std::max(1, Screen::height));
+    const float sw = static_cast<float>(std::max(1, Screen::width()));
+    const float sh = static_cast<float>(std::max(1, Screen::height()));
     if (!camera->orthographic) {
         // Keep the horizontal view of a 16:9 screen; a wider screen keeps the vertical one.
         const float halfH = std::tan(glm::radians(referenceFieldOfView) * 0.5f) * (16.0f / 9.0f);

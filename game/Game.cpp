@@ -83,8 +83,8 @@ std::string Game::ConvertSecondsToTimeFormat(double totalSeconds) {
 // ---- Creation, first activation, frames, pause, destruction ----
 
 void Game::Awake() {
-    QualitySettings::vSyncCount = 0;
-    Application::targetFrameRate = 60;
+    QualitySettings::SetVSyncCount(0);
+    Application::SetTargetFrameRate(60);
     AdManager::Start();
     AnalyticsManager::Start();
     Time::SetFixedDeltaTime(0.02f);

@@ -26,7 +26,7 @@ const char* FormatText(LocalAdSdk::AdFormat f) {
 LocalAdSdk::LocalAdSdk(AdNetworkSettings settings, bool enabled)
     : _settings(std::move(settings)),
       _enabled(enabled),
-      _autoClose(_settings.autoClose.value_or(Engine::Application::isHeadless)),
+      _autoClose(_settings.autoClose.value_or(Engine::Application::isHeadless())),
       _rng(_settings.seed ? *_settings.seed : std::random_device{}()) {}
 
 LocalAdSdk::~LocalAdSdk() { *_alive = false; }

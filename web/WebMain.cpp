@@ -56,7 +56,7 @@ void FitCanvas() {
     Window* window = Window::Current();
     if (!window) return;
     const glm::ivec2 size = CanvasPixels();
-    if (size.x != Screen::width || size.y != Screen::height) SDL_SetWindowSize(window->handle(), size.x, size.y);
+    if (size.x != Screen::width() || size.y != Screen::height()) SDL_SetWindowSize(window->handle(), size.x, size.y);
 }
 
 void Frame() {
@@ -116,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE void ondrel_start(int storageKept) {
     // Each committed save is copied to the browser's storage at once (the page coalesces them).
     SaveStore::SetWrittenHook([] { EM_ASM({ Ondrel.persist(); }); });
     // The browser paces the frames (its animation loop, at the display's rate).
-    QualitySettings::vSyncCount = 1;
+    QualitySettings::SetVSyncCount(1);
     EM_ASM({ Ondrel.started(); });
     emscripten_set_main_loop(Frame, 0, 0);
 }
@@ -155,8 +155,8 @@ EMSCRIPTEN_KEEPALIVE const char* ondrel_world_to_screen(float x, float y, float 
 EMSCRIPTEN_KEEPALIVE const char* ondrel_stats() {
     return Reply({{"frames", page.frames},
                   {"busyMs", page.busyMs},
-                  {"width", Screen::width},
-                  {"height", Screen::height},
+                  {"width", Screen::width()},
+                  {"height", Screen::height()},
                   {"paused", Application::isPaused()}});
 }
 

@@ -16,7 +16,7 @@ void PortraitCover::Apply() {
     if (portrait) {
         _heldTimeScale = Time::timeScale();
         Time::SetTimeScale(0.0f);
-        Log::Info("screen {}x{} is upright: play waits until it is turned", Screen::width, Screen::height);
+        Log::Info("screen {}x{} is upright: play waits until it is turned", Screen::width(), Screen::height());
     } else {
         Time::SetTimeScale(_heldTimeScale);
     }

@@ -28,7 +28,7 @@ AudioManager::~AudioManager() {
 AudioManager& AudioManager::Start() {
     if (_instance) return *_instance;
     std::unique_ptr<AudioBackend> backend;
-    if (!Application::isHeadless) {
+    if (!Application::isHeadless()) {
         try {
             backend = std::make_unique<SdlAudioBackend>();
         } catch (const std::exception& e) {

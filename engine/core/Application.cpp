@@ -14,7 +14,7 @@ const std::string& Application::version() {
 }
 
 void Application::SetPaused(bool paused) {
-    _paused = paused;
+    state().paused = paused;
     if (Scene* scene = Scene::Active()) scene->SendApplicationPause(paused);
     pauseChanged.Invoke(paused);
 }

@@ -96,8 +96,9 @@ void InputSystem::Apply(const Pending& p) {
             f->up = true;
             f->cancelled = p.kind == Kind::Cancel;
             f->buttons = 0;
-            float slop = swipeThreshold * static_cast<float>(std::max(1, Screen::height)) / 1080.0f;
-            f->tapped = p.kind == Kind::Up && f->age <= tapThreshold && glm::length(f->SwipeScreenDelta()) <= slop;
+            const InputSettings& taps = settings();
+            float slop = taps.swipeThreshold * static_cast<float>(std::max(1, Screen::height())) / 1080.0f;
+            f->tapped = p.kind == Kind::Up && f->age <= taps.tapThreshold && glm::length(f->SwipeScreenDelta()) <= slop;
             fingerUp.Invoke(*f);
             onFingerUp.Invoke(*f);
             return;
@@ -130,15 +131,15 @@ int InputSystem::TouchIndex(int64_t id, bool allocate) {
 namespace {
 
 glm::vec2 MouseToScreen(uint32_t windowId, int x, int y) {
-    int ww = Screen::width, wh = Screen::height;
+    int ww = Screen::width(), wh = Screen::height();
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
-    float sx = ww > 0 ? static_cast<float>(Screen::width) / static_cast<float>(ww) : 1.0f;
-    float sy = wh > 0 ? static_cast<float>(Screen::height) / static_cast<float>(wh) : 1.0f;
-    return glm::vec2(static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy);
+    float sx = ww > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(wh) : 1.0f;
+    return glm::vec2(static_cast<float>(x) * sx, static_cast<float>(Screen::height()) - static_cast<float>(y) * sy);
 }
 
 glm::vec2 TouchToScreen(float x, float y) {
-    return glm::vec2(x * static_cast<float>(Screen::width), (1.0f - y) * static_cast<float>(Screen::height));
+    return glm::vec2(x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height()));
 }
 
 int ButtonBit(uint8_t button) {

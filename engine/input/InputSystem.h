@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/input/Finger.h"
@@ -19,11 +20,8 @@ namespace Engine {
 // which is when the finger notifications run.
 class InputSystem final : public SceneSystem {
 public:
-    // A tap is a press shorter than this (seconds)...
-    static inline float tapThreshold = 0.2f;
-    // ...that moved less than this many pixels at the 1080-pixel-high reference (scaled with
-    // the screen height).
-    static inline float swipeThreshold = 50.0f;
+    // What makes a press a tap (the installed context's; see InputSettings).
+    static InputSettings& settings() { return EngineContext::Current().input; }
 
     // Every finger that goes down or up in any scene, after the UI has seen it.
     static inline Event<Finger&> onFingerDown;

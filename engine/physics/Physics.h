@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Ray.h"
 #include "engine/physics/RaycastHit.h"
@@ -23,8 +24,10 @@ public:
     static constexpr uint32_t DefaultRaycastLayers = ~(1u << 2);
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-    // Whether queries with QueryTriggerInteraction::UseGlobal see triggers.
-    static inline bool queriesHitTriggers = true;
+    // Whether queries with QueryTriggerInteraction::UseGlobal see triggers (the installed
+    // context's setting).
+    static bool queriesHitTriggers() { return EngineContext::Current().physics.queriesHitTriggers; }
+    static void SetQueriesHitTriggers(bool hit) { EngineContext::Current().physics.queriesHitTriggers = hit; }
 
     // The collision matrix (all layer pairs collide by default; every new world applies the
     // project settings' ignored pairs). Takes effect at the next step, for pairs already

@@ -35,7 +35,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 bool HitsTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::Collide ||
-           (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+           (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
 }
 
 bool ObjectPasses(const PhysicsProxy* p, LayerMask mask, bool triggers) {

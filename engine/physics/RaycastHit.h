@@ -16,7 +16,7 @@ struct RaycastHit {
     Transform* transform() const;
 };
 
-// Whether a query sees trigger colliders. UseGlobal follows Physics::queriesHitTriggers.
+// Whether a query sees trigger colliders. UseGlobal follows Physics::queriesHitTriggers().
 enum class QueryTriggerInteraction : int { UseGlobal = 0, Ignore = 1, Collide = 2 };
 
 }  // namespace Engine

@@ -44,7 +44,7 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 glm::ivec4 Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     const int x0 = static_cast<int>(std::round(rect.x * w)), y0 = static_cast<int>(std::round(rect.y * h));
     const int x1 = static_cast<int>(std::round((rect.x + rect.z) * w));
     const int y1 = static_cast<int>(std::round((rect.y + rect.w) * h));

@@ -38,7 +38,7 @@ void RenderSystem::Render() {
         _closingListener = Window::contextClosing.Subscribe([this] { FreeGl(); });
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, Screen::width, Screen::height);
+    glViewport(0, 0, Screen::width(), Screen::height());
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
@@ -53,7 +53,7 @@ void RenderSystem::Render() {
 
     _ui.quads.clear();
     if (_uiSource) _uiSource(scene(), _ui);
-    if (!_ui.quads.empty()) _uiRenderer->Draw(_ui, Screen::width, Screen::height);
+    if (!_ui.quads.empty()) _uiRenderer->Draw(_ui, Screen::width(), Screen::height());
 }
 
 }  // namespace Engine

@@ -120,10 +120,10 @@ void SceneRenderer::ShadowPass() {
         hi = glm::max(hi, w->transform()->position() + half);
     }
     if (casters == 0) return;
-    const glm::vec3 centre = (lo + hi) * 0.5f, reach(RenderSettings::shadowDistance * 0.5f);
+    const glm::vec3 centre = (lo + hi) * 0.5f, reach(RenderSettings::Current().shadowDistance * 0.5f);
     lo = glm::max(lo, centre - reach);
     hi = glm::min(hi, centre + reach);
-    const int res = std::clamp(RenderSettings::shadowResolution, 256, 4096);
+    const int res = std::clamp(RenderSettings::Current().shadowResolution, 256, 4096);
     if (!_shadowMap || _shadowMap->size() != res) {
         _shadowMap = std::make_unique<ShadowMap>(res);
         _shadowKey = 0;
@@ -197,9 +197,10 @@ void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, do
     _lit.Set("uShadowStrength", light ? light->shadowStrength : 0.0f);
     _lit.Set("uShadowBias", light ? light->shadowBias : 0.0f);
     _lit.Set("uLightViewProj", _lightViewProj);
-    _lit.Set("uAmbSky", Linear(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity);
-    _lit.Set("uAmbGround", Linear(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity);
-    _lit.Set("uRim", RenderSettings::rimStrength);
+    _lit.Set("uAmbSky", Linear(RenderSettings::Current().ambientSkyColor) * RenderSettings::Current().ambientIntensity);
+    _lit.Set("uAmbGround",
+             Linear(RenderSettings::Current().ambientGroundColor) * RenderSettings::Current().ambientIntensity);
+    _lit.Set("uRim", RenderSettings::Current().rimStrength);
     _lit.Set("uShadowMap", 0);
     if (_shadowMap) _lit.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(_shadowMap->size())));
     _water.Use();

@@ -21,9 +21,9 @@ void SkyRenderer::Draw(const Camera& camera) {
     _program.Set("uUp", t->up() * halfHeight);
     _program.Set("uForward", t->forward());
     _program.Set("uOrtho", camera.orthographic ? 1 : 0);
-    _program.Set("uTop", RenderSettings::skyTopColor);
-    _program.Set("uHorizon", RenderSettings::skyHorizonColor);
-    _program.Set("uBottom", RenderSettings::skyBottomColor);
+    _program.Set("uTop", RenderSettings::Current().skyTopColor);
+    _program.Set("uHorizon", RenderSettings::Current().skyHorizonColor);
+    _program.Set("uBottom", RenderSettings::Current().skyBottomColor);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

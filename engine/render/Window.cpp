@@ -128,7 +128,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     _current = w.get();
     w->ApplyVSync();
     w->UpdateScreenSize();
-    Log::Info("window {}x{} on '{}' ({})", Screen::width, Screen::height, w->_driver, w->_glRenderer);
+    Log::Info("window {}x{} on '{}' ({})", Screen::width(), Screen::height(), w->_driver, w->_glRenderer);
     return w;
 }
 
@@ -165,13 +165,12 @@ void Window::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     if (w > 0 && h > 0) {
-        Screen::width = w;
-        Screen::height = h;
+        Screen::SetSize(w, h);
     }
 }
 
 void Window::ApplyVSync() {
-    const int wanted = QualitySettings::vSyncCount > 0 ? 1 : 0;
+    const int wanted = QualitySettings::vSyncCount() > 0 ? 1 : 0;
     if (wanted == _vsyncApplied) return;
     if (SDL_GL_SetSwapInterval(wanted) != 0 && wanted)
         Log::Warning("vertical sync is not available: {}", SDL_GetError());

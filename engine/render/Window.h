@@ -23,8 +23,8 @@ struct WindowOptions {
     int msaaSamples = 4;
 };
 
-// The SDL window with its OpenGL ES 3.0 context. While it is open it keeps Screen::width and
-// Screen::height equal to its drawable size. One window at a time.
+// The SDL window with its OpenGL ES 3.0 context. While it is open it keeps Screen::width() and
+// Screen::height() equal to its drawable size. One window at a time.
 class Window {
 public:
     // Throws std::runtime_error with the reason; its text starts with "no display" when no
@@ -53,7 +53,7 @@ public:
     void PollEvents();
     Event<const SDL_Event&> events;
 
-    // Shows the frame; applies QualitySettings::vSyncCount when it changed.
+    // Shows the frame; applies QualitySettings::vSyncCount() when it changed.
     void Present();
 
     // The frame drawn so far, RGBA, rows bottom to top.

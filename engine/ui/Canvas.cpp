@@ -18,7 +18,7 @@ void Canvas::OnDisable() { gameObject()->scene().System<CanvasList>().Remove(thi
 
 glm::vec4 Canvas::screenArea() const {
     if (inSafeArea) return Screen::safeArea();
-    return {0.0f, 0.0f, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+    return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 float Canvas::scaleFactor() const {
@@ -35,7 +35,7 @@ float Canvas::scaleFactor() const {
         float logH = std::log2(h / referenceResolution.y);
         scale = std::exp2(logW + (logH - logW) * match);
     }
-    if (minMillimetresPerUnit > 0.0f && Screen::dpi > 0.0f)
+    if (minMillimetresPerUnit > 0.0f && Screen::dpi() > 0.0f)
         scale = std::max(scale, minMillimetresPerUnit * Screen::PixelsPerMillimetre());
     return scale;
 }

@@ -28,7 +28,7 @@ bool MaskHollow::HitTest(glm::vec2 p, const RectTransform::Frame& frame) const {
 }
 
 void MaskHollow::Draw(UiDrawContext& context) {
-    const float sw = static_cast<float>(Screen::width), sh = static_cast<float>(Screen::height);
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     glm::vec4 h = HollowRect(context.frame);
     // Whole pixels, so that neighbouring bands meet without an antialiased seam between them.
     float x0 = std::round(std::clamp(h.x, 0.0f, sw)), x1 = std::round(std::clamp(h.x + h.z, 0.0f, sw));

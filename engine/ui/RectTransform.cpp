@@ -58,7 +58,7 @@ Canvas* RectTransform::rootCanvas() const {
 
 RectTransform::Frame RectTransform::FullScreenFrame(float scaleFactor) {
     Frame f;
-    f.screen = glm::vec4(0.0f, 0.0f, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    f.screen = glm::vec4(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     f.pixelsPerUnit = glm::vec2(scaleFactor);
     return f;
 }
@@ -113,7 +113,7 @@ glm::vec2 RectTransform::size() const {
     } else if (Canvas* c = rootCanvas()) {
         parentSize = c->size();
     } else {
-        parentSize = glm::vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        parentSize = glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     }
     return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }

@@ -56,7 +56,7 @@ std::string Rect(const glm::vec4& r) {
 
 std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
     std::vector<Element> elements;
-    const float sw = static_cast<float>(Screen::width), sh = static_cast<float>(Screen::height);
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     // The last canvas that an opaque element covers entirely: what is under it is not seen.
     Canvas* coveredFrom = nullptr;
     UiTreeWalker::Walk(scene, [&](const UiNode& node) {

@@ -51,8 +51,7 @@ protected:
         ProjectSettings::Load();
         // The guide reads its progress from the save store when it is created.
         SaveStore::SetDataDirectory(dataDir);
-        Screen::width = 1920;
-        Screen::height = 1080;
+        Screen::SetSize(1920, 1080);
         ASSERT_NO_THROW(SceneLoader::Load(SceneLoader::GameSceneKey, scene));
         scene.RunFrames(1);
     }
@@ -63,8 +62,6 @@ protected:
         ProjectSettings::Reset();
         FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
-        Screen::width = 1280;
-        Screen::height = 720;
     }
 
     GameObject* Get(const std::string& path) {
@@ -159,8 +156,7 @@ TEST_F(GameSceneTest, TheDragAreaIsReachableAndClearOfTheControls) {
                               "GameUI/StarPanel"};
     const std::array<glm::ivec2, 3> screens{glm::ivec2{1920, 1080}, {2340, 1080}, {2400, 1080}};
     for (glm::ivec2 size : screens) {
-        Screen::width = size.x;
-        Screen::height = size.y;
+        Screen::SetSize(size.x, size.y);
         Camera* camera = Camera::main();
         ASSERT_TRUE(camera);
         ASSERT_TRUE(camera->orthographic);
@@ -303,7 +299,7 @@ TEST_F(GameSceneTest, EveryGuideStepKeepsItsTextOnScreenBesideItsCutOut) {
     GameObject* levelTip = scene.CreateGameObject("Tip");
     levelTip->transform()->SetPosition({1.0f, 0.5f, 0.0f});
     Transform* targets[] = {icon->transform(), levelTip->transform(), nullptr, nullptr};
-    const glm::vec4 screen{0, 0, Screen::width, Screen::height};
+    const glm::vec4 screen{0, 0, Screen::width(), Screen::height()};
     auto inside = [](const glm::vec4& outer, const glm::vec4& r) {
         return r.x >= outer.x && r.y >= outer.y && r.x + r.z <= outer.x + outer.z && r.y + r.w <= outer.y + outer.w;
     };

@@ -27,12 +27,11 @@ namespace {
 // The managers on the local stand-ins, headless, as the app runs them.
 class LocalServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::Application::isHeadless = true; }
+    void SetUp() override { Engine::Application::SetHeadless(true); }
     void TearDown() override {
         Engine::FrameworkSingletonBase::ResetAll();
         Services::Reset();
         Engine::Invoker::Clear();
-        Engine::Application::isHeadless = false;
     }
     void WriteSettings(double fillRate) {
         std::ifstream in(std::string(std::getenv("ONDREL_SOURCE_DIR")) + "/config/settings.example.json");

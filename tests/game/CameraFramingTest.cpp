@@ -36,7 +36,6 @@ protected:
         framing->controls = controls;
         framing->topBar = topBar;
     }
-    void TearDown() override { Screen::SetMetrics(1280, 720, 96.0f, {}); }
 
     RectTransform* Part(const char* name, Canvas* canvas, glm::vec2 anchor, glm::vec2 size) {
         auto* r = scene.CreateGameObject(name, canvas->transform())->AddComponent<RectTransform>();

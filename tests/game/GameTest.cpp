@@ -38,12 +38,12 @@ TEST_F(GameTest, TheTimerKeepsItsHundredthsOverALongAttempt) {
 }
 
 TEST_F(GameTest, StartUpSetsTheRunUpAndPutsTheCarOnTheGround) {
-    QualitySettings::vSyncCount = 1;
-    Application::targetFrameRate = -1;
+    QualitySettings::SetVSyncCount(1);
+    Application::SetTargetFrameRate(-1);
     audio->SetAmbientVolume(0.8f);  // as the player last set it
     StartGame();
-    EXPECT_EQ(QualitySettings::vSyncCount, 0);
-    EXPECT_EQ(Application::targetFrameRate, 60);
+    EXPECT_EQ(QualitySettings::vSyncCount(), 0);
+    EXPECT_EQ(Application::targetFrameRate(), 60);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     EXPECT_TRUE(game->startUI->activeSelf());
     EXPECT_FALSE(game->gameUI->activeSelf());

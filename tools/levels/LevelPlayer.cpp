@@ -53,7 +53,7 @@ FreshEngine::FreshEngine(const std::filesystem::path& contentRoot, bool verbose,
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data directory");
     _dataDir = pattern;
     Log::SetConsole(verbose);
-    Application::isHeadless = true;
+    Application::SetHeadless(true);
     SaveStore::SetDataDirectory(_dataDir);
     SaveManager::Reset();
     FrameworkSingletonBase::ResetAll();

@@ -143,8 +143,8 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     if (!ready) return finish("the level never came into play with a full tray");
     GameLevel* board = game->gameLevel();
     result.starTotal = static_cast<int>(board->gameObject()->GetComponentsInChildren<Ondrel::Game::Star>(true).size());
-    if (Camera* camera = Camera::main(); camera && camera->orthographic && Screen::height > 0)
-        result.metresPerPixel = camera->orthographicSize * 2.0f / static_cast<float>(Screen::height);
+    if (Camera* camera = Camera::main(); camera && camera->orthographic && Screen::height() > 0)
+        result.metresPerPixel = camera->orthographicSize * 2.0f / static_cast<float>(Screen::height());
     if (hooks.partial ? solution.drops.size() > board->icons.size() : solution.drops.size() != board->icons.size())
         return finish("the solution has " + std::to_string(solution.drops.size()) + " drops for " +
                       std::to_string(board->icons.size()) + " tray objects");

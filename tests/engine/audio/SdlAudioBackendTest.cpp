@@ -170,14 +170,12 @@ TEST(SdlAudioBackend, PitchStepsAreFine) {
 }
 
 TEST(AudioManagerStart, HeadlessRunsUseTheSilentDevice) {
-    const bool was = Application::isHeadless;
-    Application::isHeadless = true;
+    Application::SetHeadless(true);
     AudioManager::Shutdown();
     AudioManager& manager = AudioManager::Start();
     EXPECT_EQ(manager.backend().Name(), "null");
     EXPECT_EQ(&AudioManager::Start(), &manager);  // one per run
     AudioManager::Shutdown();
-    Application::isHeadless = was;
 }
 
 }  // namespace

@@ -14,15 +14,10 @@ namespace {
 
 class FingerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Screen::width = 1920;
-        Screen::height = 1080;
-    }
+    void SetUp() override { Screen::SetSize(1920, 1080); }
     void TearDown() override {
         InputSystem::onFingerDown.RemoveAll();
         InputSystem::onFingerUp.RemoveAll();
-        Screen::width = 1280;
-        Screen::height = 720;
     }
     void Frame() { scene.Tick(1.0f / 60.0f); }
     std::vector<int> Indices(const std::vector<Finger*>& fingers) {

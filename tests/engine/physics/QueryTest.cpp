@@ -70,11 +70,10 @@ TEST_F(QueryTest, RaycastHonoursMaskTriggersAndDistance) {
         EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
         EXPECT_EQ(hit.rigidbody, std::string(c.expected) == "ball" ? ball : nullptr);
     }
-    Physics::queriesHitTriggers = false;
+    Physics::SetQueriesHitTriggers(false);
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, LayerMask::Everything()));
     EXPECT_EQ(hit.collider->name(), "wall");
-    Physics::queriesHitTriggers = true;
 }
 
 TEST_F(QueryTest, UnlimitedRayFromFarAwayKeepsAPreciseHitPoint) {

@@ -21,10 +21,7 @@ void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraTest : public ::testing::TestWithParam<CameraCase> {
 protected:
-    void SetUp() override {
-        Screen::width = 1280;
-        Screen::height = 720;
-    }
+    void SetUp() override { Screen::SetSize(1280, 720); }
     Camera* Make(const CameraCase& c) {
         GameObject* go = scene.CreateGameObject("Camera");
         go->transform()->SetPosition(c.position);
@@ -81,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraAxes, CameraBehindOriginSeesWorldXRightAndYUp) {
-    Screen::width = 1280;
-    Screen::height = 720;
+    Screen::SetSize(1280, 720);
     Scene scene;
     GameObject* go = scene.CreateGameObject("Camera");
     go->transform()->SetPosition({0, 0, -10});
@@ -135,8 +131,7 @@ TEST(CameraMain, PrefersTheEnabledMainCameraTagElseTheFirstEnabled) {
 namespace {
 
 TEST(CameraFollowTest, EasesBehindTheMovingTargetAndKeepsItInTheMiddle) {
-    Screen::width = 1280;
-    Screen::height = 720;
+    Screen::SetSize(1280, 720);
     Scene scene;
     Transform* car = scene.CreateGameObject("Car")->transform();
     GameObject* go = scene.CreateGameObject("Camera");

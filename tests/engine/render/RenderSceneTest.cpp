@@ -168,7 +168,6 @@ TEST_F(RenderSceneTest, ScreenshotWritesThePngOrNamesTheFileItCannotWrite) {
 
 // The whole toy level at 1280x720; ONDREL_RENDER_SHOT=<file.png> also saves the frame.
 TEST(ToyLevelRender, EveryKindOfPieceShowsWhereItStands) {
-    RenderSettings::Reset();
     WindowOptions o;
     o.offscreen = true;
     o.msaaSamples = 4;
@@ -255,8 +254,8 @@ TEST(WindowTest, OffscreenWindowKeepsScreenSizeAndRenderSystemIdlesWithoutIt) {
         o.width = 320;
         o.height = 200;
         auto w = Window::Open(o);
-        EXPECT_EQ(Screen::width, 320);
-        EXPECT_EQ(Screen::height, 200);
+        EXPECT_EQ(Screen::width(), 320);
+        EXPECT_EQ(Screen::height(), 200);
         scene.CreateGameObject("Cam")->AddComponent<Camera>();
         scene.Tick(0.016f);
         EXPECT_EQ(render.stats().cameras, 1);
@@ -308,14 +307,13 @@ TEST(WindowEvents, FocusPausesResizeUpdatesScreenCloseQuitsAndEveryEventIsPassed
     SDL_SetWindowSize(window->handle(), 800, 600);
     push(SDL_WINDOWEVENT_SIZE_CHANGED);
     window->PollEvents();
-    EXPECT_EQ(Screen::width, 800);
-    EXPECT_EQ(Screen::height, 600);
+    EXPECT_EQ(Screen::width(), 800);
+    EXPECT_EQ(Screen::height(), 600);
 
-    Application::ResetQuit();
+    ASSERT_FALSE(Application::quitRequested());
     push(SDL_WINDOWEVENT_CLOSE);
     window->PollEvents();
     EXPECT_TRUE(Application::quitRequested());
-    Application::ResetQuit();
     EXPECT_GE(seen, 6);
 }
 

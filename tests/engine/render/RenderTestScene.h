@@ -19,7 +19,6 @@ namespace Engine::Testing {
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        RenderSettings::Reset();
         WindowOptions o;
         o.offscreen = true;
         o.width = 640;

@@ -82,8 +82,7 @@ TEST_F(DrawListTest, CanvasGroupAlphaMultipliesDownTheTree) {
 }
 
 TEST_F(DrawListTest, ImageCarriesItsTextureUvAndScaledCornerRadius) {
-    Screen::width = 960;  // half the reference: everything at half size
-    Screen::height = 540;
+    Screen::SetSize(960, 540);  // half the reference: everything at half size
     Image* i = Img("Rounded", canvas);
     i->cornerRadius = 24;
     i->uv = {0, 0, 0.5f, 1};

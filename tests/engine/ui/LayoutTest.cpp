@@ -43,8 +43,7 @@ TEST_F(LayoutTest, AnchoredRectsFollowTheScreenThroughTheCanvasScale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " match " << c.match);
-        Screen::width = c.w;
-        Screen::height = c.h;
+        Screen::SetSize(c.w, c.h);
         canvas->matchWidthOrHeight = c.match;
         float s = c.scale, W = static_cast<float>(c.w), H = static_cast<float>(c.h);
         EXPECT_NEAR(canvas->scaleFactor(), s, 1e-4f);
@@ -87,8 +86,7 @@ TEST_F(LayoutTest, LocalScaleShrinksAboutThePivotAndKeepsChildrenInside) {
 }
 
 TEST_F(LayoutTest, TransformLocalPositionMovesTheRectInParentUnits) {
-    Screen::width = 1280;
-    Screen::height = 720;
+    Screen::SetSize(1280, 720);
     RectTransform* toast = Rect("Toast", canvas, {400, 100});
     glm::vec4 before = toast->screenRect();
     toast->transform()->SetLocalPosition({0, -200, 0});
@@ -102,8 +100,7 @@ TEST_F(LayoutTest, TransformLocalPositionMovesTheRectInParentUnits) {
 }
 
 TEST_F(LayoutTest, ScreenAndLocalPositionsForPlacingOneRectOverAnother) {
-    Screen::width = 1280;
-    Screen::height = 720;
+    Screen::SetSize(1280, 720);
     RectTransform* parent = Rect("Parent", canvas, {1000, 800}, {100, 0});
     RectTransform* icon = Rect("Icon", canvas, {120, 120});
     icon->anchorMin = icon->anchorMax = {0, 0};

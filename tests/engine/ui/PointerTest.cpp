@@ -203,8 +203,7 @@ TEST_F(PointerTest, HollowLetsTouchesThroughOnlyInsideTheCutOut) {
 
     // On a screen where the cut-out falls between pixels the bands still meet on whole pixels
     // (a fractional shared edge draws as a visible seam).
-    Screen::width = 1280;
-    Screen::height = 720;
+    Screen::SetSize(1280, 720);
     for (const UiQuad& q : Draw().quads) {
         if (q.color != hollow->color) continue;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(q.rect[i], std::round(q.rect[i])) << i;

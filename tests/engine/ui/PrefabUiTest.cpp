@@ -42,8 +42,7 @@ TEST_F(PrefabUiTest, LoadedPopupLaysOutDrawsAndKeepsItsReferences) {
     AssetLoad<GameObject> load = Assets::Load("Assets/Ui/Panel.prefab");
     ASSERT_NE(load.asset, nullptr) << load.error;
     GameObject* popup = Instantiate(load.asset);
-    Screen::width = 1280;  // match width: scale 2/3
-    Screen::height = 720;
+    Screen::SetSize(1280, 720);  // match width: scale 2/3
     Frame();
 
     GameObject* panel = scene.Find("Popup/Panel");

@@ -15,11 +15,6 @@ namespace {
 // below a physical size per unit, and the audit finds what a player would see wrong.
 class ScreenFitTest : public UiFixture {
 protected:
-    ~ScreenFitTest() override {
-        Screen::dpi = 96.0f;
-        Screen::safeInsets = {};
-    }
-
     RectTransform* ButtonAt(const std::string& name, glm::vec2 size, glm::vec2 anchor, glm::vec2 pos) {
         RectTransform* r = Rect(name, canvas, size, pos);
         r->anchorMin = r->anchorMax = r->pivot = anchor;

@@ -58,8 +58,7 @@ TEST_F(TextTest, ImageIsKeptUntilTheTextOrItsSizeChanges) {
     EXPECT_EQ(second->id, first->id);  // same texture slot, new version
     EXPECT_GT(second->version, first->version);
 
-    Screen::width = 1280;  // smaller canvas scale: smaller glyphs
-    Screen::height = 720;
+    Screen::SetSize(1280, 720);  // smaller canvas scale: smaller glyphs
     auto third = Draw().quads.at(0).image;
     EXPECT_LT(third->height, second->height);
 }

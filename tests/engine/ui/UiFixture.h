@@ -14,13 +14,8 @@
 class UiFixture : public ::testing::Test {
 protected:
     UiFixture() {
-        Engine::Screen::width = 1920;
-        Engine::Screen::height = 1080;
+        Engine::Screen::SetSize(1920, 1080);
         canvas = Canvas("Canvas");
-    }
-    ~UiFixture() override {
-        Engine::Screen::width = 1280;
-        Engine::Screen::height = 720;
     }
 
     Engine::Canvas* Canvas(const std::string& name, int sortOrder = 0) {
