@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tools/levels/Attempt.h"
+#include "tools/levels/Solution.h"
 #include "tools/levels/Solver.h"
 #include "tools/levels/WorkerPool.h"
 
@@ -68,10 +70,13 @@ TEST(WorkerPoolTest, OutcomesDependOnTheAttemptAloneAndTravelWhole) {
     EXPECT_NE(a[4].problem.find("was refused"), std::string::npos) << a[4].problem;
 }
 
-// Level 23's ferry: the stored line wins, and loses with the ferry parked at either end.
+// Level 23's ferry: the stored line wins, and loses with the ferry parked at either end. The
+// line is read from the level's solution, so re-tuning the level keeps the test about the ferry.
 TEST(WorkerPoolTest, AParkedFerryStrandsTheCar) {
-    std::vector<Attempt> batch(3, OnLevel(22, {{0.475f, 1.95f}, {3.7f, 2.7f}}));
-    for (Attempt& a : batch) a.goDelaySeconds = 1.3;
+    const Solution stored =
+        Solution::Load(std::filesystem::path(Content()) / "Assets/Ondrel/Levels/Solutions/GameLevel_22.json");
+    std::vector<Attempt> batch(3, OnLevel(22, stored.drops));
+    for (Attempt& a : batch) a.goDelaySeconds = stored.motorDelaySeconds;
     batch[1].ablation = Ablation::PlatformsAtStart;
     batch[2].ablation = Ablation::PlatformsAtEnd;
     WorkerPool pool(Content(), 3);
