@@ -8,11 +8,35 @@ find_package(glm REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(SQLite3 REQUIRED)
-find_package(CURL REQUIRED)
-find_package(SDL2 REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+
+# SDL2, its audio, image and font libraries and libcurl pull in about a hundred shared objects
+# (X11, Wayland, PulseAudio, codecs, TLS, Kerberos, LDAP...) that the dynamic loader would load
+# and relocate at every start, a third of a headless level check. The engine calls them through
+# engine/lazy, which opens each library the first time one of its functions is called; a headless
+# run that never draws, plays sound or fetches opens none of them. OFF links them as usual.
+option(ONDREL_OPEN_ON_FIRST_USE "Open SDL2, SDL2_mixer, SDL2_image, SDL2_ttf and libcurl on first use" ON)
+pkg_check_modules(ONDREL_SDL2 REQUIRED sdl2)
+pkg_check_modules(ONDREL_SDL2_MIXER REQUIRED SDL2_mixer)
+pkg_check_modules(ONDREL_SDL2_TTF REQUIRED SDL2_ttf)
+pkg_check_modules(ONDREL_SDL2_IMAGE REQUIRED SDL2_image)
+pkg_check_modules(ONDREL_CURL REQUIRED libcurl)
+# ondrel_desktop_library(<target> <pkg-config prefix>): the target the engine links for one of them.
+function(ondrel_desktop_library name prefix)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  if(ONDREL_OPEN_ON_FIRST_USE)
+    set(libs engine_lazy)
+  else()
+    set(libs ${${prefix}_LINK_LIBRARIES})
+  endif()
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${${prefix}_INCLUDE_DIRS}"
+                                           INTERFACE_COMPILE_OPTIONS "${${prefix}_CFLAGS_OTHER}"
+                                           INTERFACE_LINK_LIBRARIES "${libs}")
+endfunction()
+ondrel_desktop_library(SDL2::SDL2 ONDREL_SDL2)
+ondrel_desktop_library(PkgConfig::SDL2_MIXER ONDREL_SDL2_MIXER)
+ondrel_desktop_library(PkgConfig::SDL2_TTF ONDREL_SDL2_TTF)
+ondrel_desktop_library(PkgConfig::SDL2_IMAGE ONDREL_SDL2_IMAGE)
+ondrel_desktop_library(CURL::libcurl ONDREL_CURL)
 find_package(meshoptimizer REQUIRED)

@@ -68,9 +68,7 @@ CURLcode Perform(CURL* easy, FetchCancel* cancel) {
 }  // namespace
 
 LocalRemoteConfigService::LocalRemoteConfigService(std::string url, double timeoutSeconds)
-    : _url(std::move(url)), _timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : 10.0) {
-    GlobalInit();  // not thread-safe: done here, on the main thread, before any worker
-}
+    : _url(std::move(url)), _timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : 10.0) {}
 
 void FetchCancel::Cancel() {
     std::lock_guard lock(_mutex);
@@ -137,6 +135,9 @@ void LocalRemoteConfigService::FetchAndActivate(RemoteContinuation onMainThread)
         finish({false, false, "no remote-config URL is set"}, {});
         return;
     }
+    // Not thread-safe: done on the calling (main) thread before the worker, and only once a fetch
+    // is asked for, so that a run that never fetches never loads the transport.
+    GlobalInit();
     auto cancel = std::make_shared<FetchCancel>();
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([url = _url, timeout = _timeoutSeconds, cancel, ended, finish = std::move(finish)] {

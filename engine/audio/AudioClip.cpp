@@ -1,8 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include <SDL.h>
 
@@ -13,6 +16,38 @@ namespace {
 std::atomic<uint64_t> nextClipId{1};
 
 std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+struct PlainPcm {
+    int sampleRate;
+    int channels;
+    std::vector<int16_t> samples;
+};
+
+// A file that is exactly a 44-byte header and 16-bit little-endian mono or stereo samples (every
+// sound the game ships) is read here, sample for sample what SDL's reader gives for it, without
+// opening SDL, which loads the window and sound system libraries: headless runs load sounds but
+// never play them. Anything else goes to SDL's reader.
+std::optional<PlainPcm> ReadPlainPcm16(const std::string& path) {
+    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[44];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    auto u16 = [&](int at) { return static_cast<uint32_t>(header[at] | header[at + 1] << 8); };
+    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    auto tag = [&](int at, const char* t) { return std::memcmp(header + at, t, 4) == 0; };
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(path, ec);
+    if (ec || fileSize < sizeof header) return std::nullopt;
+    const uint32_t channels = u16(22), rate = u32(24), block = u16(32), dataBytes = u32(40);
+    if (!tag(0, "RIFF") || u32(4) != fileSize - 8 || !tag(8, "WAVE") || !tag(12, "fmt ") || u32(16) != 16 ||
+        u16(20) != 1 || (channels != 1 && channels != 2) || rate == 0 || block != 2 * channels ||
+        u32(28) != rate * block || u16(34) != 16 || !tag(36, "data") || dataBytes != fileSize - sizeof header ||
+        dataBytes == 0 || dataBytes % block != 0)
+        return std::nullopt;
+    std::vector<int16_t> samples(dataBytes / sizeof(int16_t));
+    if (!in.read(reinterpret_cast<char*>(samples.data()), dataBytes)) return std::nullopt;
+    return PlainPcm{static_cast<int>(rate), static_cast<int>(channels), std::move(samples)};
+}
 
 }  // namespace
 
@@ -39,6 +74,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRa
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw AudioClipError(path, "no such file");
+    if (auto pcm = ReadPlainPcm16(path))
+        return std::make_shared<AudioClip>(StemOf(path), path, pcm->sampleRate, pcm->channels, std::move(pcm->samples));
 
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+#include "engine/ui/PngReader.h"
 #include "engine/ui/SurfacePixels.h"
 #include "engine/ui/UiDrawContext.h"
 #include "engine/ui/UiImageId.h"
@@ -18,6 +19,11 @@
 namespace Engine {
 
 std::shared_ptr<const UiImage> Image::LoadImageFile(const std::string& path) {
+    if (auto plain = ReadPlainRgbaPng(path)) {
+        plain->id = UiImageId::Next();
+        plain->version = 1;
+        return plain;
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) throw std::runtime_error("image '" + path + "': cannot load: " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

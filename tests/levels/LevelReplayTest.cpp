@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "tools/levels/LevelReplay.h"
@@ -8,6 +10,32 @@
 
 namespace Ondrel::Tools {
 namespace {
+
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name ? info->dlpi_name : "");
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// SDL2 and the libraries for sound, images, fonts and the network are opened on first use; a
+// headless replay uses none of them, and opening one would load dozens of shared objects more.
+TEST(LevelReplayTest, AHeadlessReplayOpensNoWindowSoundImageFontOrNetworkLibrary) {
+    const auto before = LoadedObjects();
+    const LevelReplay replay(std::getenv("ONDREL_SOURCE_DIR"));
+    Solution good;
+    good.level = 0;
+    good.drops = {{-5.6f, 0.6f}};
+    ASSERT_TRUE(replay.Run(good).won);
+    for (const std::string& name : LoadedObjects()) {
+        if (before.count(name)) continue;
+        for (const char* lazy : {"libSDL2", "libcurl"}) EXPECT_EQ(name.find(lazy), std::string::npos) << name;
+    }
+}
 
 TEST(SolutionTest, BadFilesNameTheFileAndThePlaceOfTheProblem) {
     struct Case {

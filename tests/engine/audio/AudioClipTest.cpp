@@ -81,6 +81,43 @@ TEST_F(AudioClipTest, LoadsPcmWavAsSixteenBitSamples) {
     EXPECT_NE(clip->id(), stereo->id());
 }
 
+// Plain 16-bit files are read without SDL; a file with anything more goes through SDL's reader.
+// Both must give the same clip.
+TEST_F(AudioClipTest, PlainSixteenBitFilesReadAsSdlReadsThem) {
+    const std::vector<uint8_t> data = {0xFE, 0xFF, 0x03, 0x00, 0xFF, 0x7F, 0x00, 0x80};
+    const std::vector<int16_t> samples = {-2, 3, 32767, -32768};
+    // The same samples with a LIST chunk between the format and the samples.
+    auto withList = [](std::vector<uint8_t> wav) {
+        const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+        wav.insert(wav.begin() + 36, list.begin(), list.end());
+        const uint32_t riff = static_cast<uint32_t>(wav.size() - 8);
+        for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+        return wav;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int channels;
+    };
+    const Case cases[] = {
+        {"mono.wav", Wav(22050, 1, 16, data), 1},
+        {"stereo.wav", Wav(22050, 2, 16, data), 2},
+        {"mono-list.wav", withList(Wav(22050, 1, 16, data)), 1},
+        {"stereo-list.wav", withList(Wav(22050, 2, 16, data)), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clip = AudioClip::LoadWav(Write(c.name, c.bytes));
+        EXPECT_EQ(clip->sampleRate(), 22050);
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->samples(), samples);
+    }
+    // Half a stereo frame over: not plain, and SDL's reader decides.
+    std::vector<uint8_t> odd = data;
+    odd.insert(odd.end(), {0x01, 0x00});
+    EXPECT_NO_THROW(AudioClip::LoadWav(Write("odd.wav", Wav(22050, 2, 16, odd))));
+}
+
 TEST_F(AudioClipTest, BadFilesFailWithAnErrorNamingTheFile) {
     std::vector<uint8_t> truncated = Wav(44100, 1, 16, std::vector<uint8_t>(200, 0));
     truncated.resize(30);
