@@ -27,6 +27,11 @@ void Component::SetEnabled(bool value) {
 
 Scene* Component::OwningScene() const { return _gameObject ? &_gameObject->scene() : nullptr; }
 
+void Component::MarkAbsent(uint8_t hook) {
+    _absentHooks |= hook;
+    if (Scene* scene = OwningScene()) scene->HookFoundAbsent(hook);
+}
+
 void Component::DestroyNow() {
     if (!IsAlive() || !_gameObject) return;
     // A transform cannot leave its object: destroying it destroys the object.

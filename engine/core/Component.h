@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -42,9 +43,7 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // FixedUpdate, Update and LateUpdate: see below.
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -64,7 +63,19 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+
+    // The per-frame hooks. Most components override none of them, and the scene calls each hook
+    // of every live component in every frame: a body below runs only where the hook is not
+    // overridden and marks it absent, and the scene stops calling it. They are private so that an
+    // override cannot call one and be taken for absent.
+    enum : uint8_t { FixedUpdateHook = 1, UpdateHook = 2, LateUpdateHook = 4 };
+    virtual void FixedUpdate() { MarkAbsent(FixedUpdateHook); }
+    virtual void Update() { MarkAbsent(UpdateHook); }
+    virtual void LateUpdate() { MarkAbsent(LateUpdateHook); }
+    void MarkAbsent(uint8_t hook);
+
     GameObject* _gameObject = nullptr;
+    uint8_t _absentHooks = 0;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

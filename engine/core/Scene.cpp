@@ -75,6 +75,7 @@ void Scene::Register(Component* c) {
     ONDREL_ASSERT_MAIN_THREAD("a scene");
     c->_sceneIndex = _components.size();
     _components.push_back(c);
+    _hookListsStale = 0xFF;
 }
 
 void Scene::Unregister(GameObject* go) {
@@ -126,13 +127,33 @@ void Scene::RunStartQueue() {
 }
 
 template <typename F>
-void Scene::ForEachLive(F&& f) {
+void Scene::ForEachLive(uint8_t hook, F&& f) {
+    const int which = hook == Component::FixedUpdateHook ? 0 : hook == Component::UpdateHook ? 1 : 2;
+    std::vector<uint32_t>& list = _hookLists[which];
+    if ((_hookListsStale & hook) && _iterating == 0) {
+        // Left out for good: empty slots (until the next compaction, which makes the list stale),
+        // data components and hooks already found undefined.
+        list.clear();
+        for (size_t i = 0; i < _components.size(); ++i) {
+            const Component* c = _components[i];
+            if (c && !(c->_absentHooks & hook) && c->ReceivesFrameHooks()) list.push_back(static_cast<uint32_t>(i));
+        }
+        _hookListsStale &= static_cast<uint8_t>(~hook);
+    }
     ++_iterating;
-    const size_t n = _components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (!c || !c->_started || !c->_enableDelivered || !c->ReceivesFrameHooks()) continue;
+    auto visit = [&](Component* c) {
+        if (!c || (c->_absentHooks & hook) || !c->_started || !c->_enableDelivered || !c->ReceivesFrameHooks()) return;
         SafeCall([&] { f(c); });
+    };
+    if (_hookListsStale & hook) {
+        // Inside another pass, with components added since the list was built: every slot.
+        const size_t n = _components.size();
+        for (size_t i = 0; i < n; ++i) visit(_components[i]);
+    } else {
+        // Components that come during the pass are not visited, as they would not be below
+        // (they start in a later frame); the list itself does not change during the pass.
+        const size_t n = list.size();
+        for (size_t k = 0; k < n; ++k) visit(_components[list[k]]);
     }
     --_iterating;
 }
@@ -142,7 +163,7 @@ void Scene::RunFixedStep(float dt) {
     const float frameDelta = clock.deltaTime;
     clock.deltaTime = dt;
     clock.inFixedTimeStep = true;
-    ForEachLive([](Component* c) { c->FixedUpdate(); });
+    ForEachLive(Component::FixedUpdateHook, [](Component* c) { c->FixedUpdate(); });
     ForEachSystem([&](SceneSystem& sys) { sys.OnFixedStep(dt); });
     clock.fixedTime += dt;
     clock.inFixedTimeStep = false;
@@ -176,11 +197,11 @@ void Scene::Tick(float dt) {
         if (_fixedAccumulator < 0) _fixedAccumulator = 0;
     }
 
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive(Component::UpdateHook, [](Component* c) { c->Update(); });
     Invoker::Advance(clock.deltaTime);
     ForEachSystem([&](SceneSystem& sys) { sys.OnUpdateStage(); });
     ForEachSystem([&](SceneSystem& sys) { sys.OnTweenStage(); });
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive(Component::LateUpdateHook, [](Component* c) { c->LateUpdate(); });
     ForEachSystem([&](SceneSystem& sys) { sys.OnRender(); });
     ForEachSystem([&](SceneSystem& sys) { sys.OnEndOfFrame(); });
     ProcessDestroyQueue();
@@ -220,6 +241,7 @@ void Scene::Compact() {
             _components[j++] = c;
         }
     _components.resize(j);
+    _hookListsStale = 0xFF;
     j = 0;
     for (size_t i = 0; i < _objects.size(); ++i)
         if (GameObject* g = _objects[i]) {

@@ -112,7 +112,8 @@ private:
     void RunFixedStep(float dt);
     void ProcessDestroyQueue();
     template <typename F>
-    void ForEachLive(F&& f);
+    void ForEachLive(uint8_t hook, F&& f);
+    void HookFoundAbsent(uint8_t hook) { _hookListsStale |= hook; }
     // Runs a stage hook of every system by index: a hook may create a system (System<T>()), which
     // grows the list; the new one takes part from the next stage on.
     template <typename F>
@@ -132,6 +133,11 @@ private:
     std::vector<int64_t> _startQueueFrame;
     std::vector<ObjectRef<Object>> _destroyQueue;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
+    // Per frame hook (FixedUpdate, Update, LateUpdate): the indices in _components, in order, of
+    // the components that may define it, so that a frame visits those alone. Rebuilt before a
+    // pass when components came, were compacted or found to leave the hook undefined.
+    std::vector<uint32_t> _hookLists[3];
+    uint8_t _hookListsStale = 0xFF;
     double _fixedAccumulator = 0.0;
     int _iterating = 0;
     bool _holes = false;

@@ -224,3 +224,47 @@ TEST_F(LifecycleTest, ApplicationPauseReachesEnabledComponents) {
     Application::SetPaused(false);
     EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
 }
+
+namespace {
+
+// Components that define only some of the frame hooks, directly or through a base class.
+struct UpdateOnly : Component {
+    void Update() override {
+        if (g_trace) g_trace->push_back(name() + ":Update");
+    }
+};
+struct FixedAndLate : Component {
+    void FixedUpdate() override {
+        if (g_trace) g_trace->push_back(name() + ":FixedUpdate");
+    }
+    void LateUpdate() override {
+        if (g_trace) g_trace->push_back(name() + ":LateUpdate");
+    }
+};
+struct InheritsUpdate : UpdateOnly {};
+struct NoFrameHooks : Component {};
+
+}  // namespace
+
+// The scene stops calling a hook a component leaves undefined; one it defines, itself or in a
+// base class, runs in every frame and in scene order, beside components of other kinds.
+TEST_F(LifecycleTest, HooksAComponentDefinesRunEveryFrameAndInOrderBesideOnesThatDefineNone) {
+    scene.CreateGameObject("A")->AddComponent<UpdateOnly>();
+    scene.CreateGameObject("B")->AddComponent<NoFrameHooks>();
+    scene.CreateGameObject("C")->AddComponent<FixedAndLate>();
+    scene.CreateGameObject("D")->AddComponent<InheritsUpdate>();
+    Frame();  // Start
+    Take();
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_EQ(Take(), (V{"C:FixedUpdate", "A:Update", "D:Update", "C:LateUpdate"})) << "frame " << i;
+    }
+    // A second component of a kind whose hook was found undefined on another still runs its own.
+    GameObject* e = scene.CreateGameObject("E");
+    e->AddComponent<NoFrameHooks>();
+    e->AddComponent<UpdateOnly>();
+    Frame();
+    Frame();
+    EXPECT_EQ(Take(), (V{"C:FixedUpdate", "A:Update", "D:Update", "E:Update", "C:LateUpdate", "C:FixedUpdate",
+                         "A:Update", "D:Update", "E:Update", "C:LateUpdate"}));
+}
