@@ -86,6 +86,22 @@ TEST(WorkerPoolTest, AParkedFerryStrandsTheCar) {
     EXPECT_FALSE(o[2].Won());
 }
 
+// The star map fills the drag area with probes. The drag's ray must still meet the drag plane
+// and not a probe, so a line placed with probes in the world wins as it does without them.
+TEST(WorkerPoolTest, StarProbesLeaveTheDropsWhereTheyWere) {
+    const Solution stored =
+        Solution::Load(std::filesystem::path(Content()) / "Assets/Ondrel/Levels/Solutions/GameLevel_2.json");
+    Attempt plain = OnLevel(2, stored.drops);
+    plain.goDelaySeconds = stored.motorDelaySeconds;
+    Attempt probed = plain;
+    probed.probeStep = 0.5f;
+    WorkerPool pool(Content(), 2);
+    const std::vector<Outcome> o = pool.Run({plain, probed});
+    EXPECT_TRUE(o[0].Won()) << o[0].problem;
+    EXPECT_TRUE(o[1].Won()) << o[1].problem;
+    EXPECT_FALSE(o[1].probes.empty());
+}
+
 // The first level solved from nothing: a few random lines find a way over.
 TEST(SolverTest, FindsAWinningLineOnTheFirstLevelUnaided) {
     WorkerPool pool(Content(), 2);

@@ -125,8 +125,12 @@ public:
 };
 
 void AddProbes(GameLevel& board, float step, std::vector<std::string>& out) {
-    // Out of the way of the queries that bombs and the car make, so that they fly as without.
-    const int layer = Layers::NameToLayer("Ignore Raycast");
+    // On a layer of their own that no query of the game names, so that bombs and the car fly as
+    // without them. Not "Ignore Raycast": the drag plane lies on it and the drag's ray takes
+    // triggers, so it would meet a probe and put every piece somewhere else.
+    int layer = -1;
+    for (int l = 31; l > 0 && layer < 0; --l)
+        if (Layers::Name(l).empty()) layer = l;
     const float radius = 0.32f;  // a star's
     const int columns = static_cast<int>(board.bounds.width / step) + 1;
     const int rows = static_cast<int>(board.bounds.height / step) + 1;
