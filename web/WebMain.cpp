@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/DynamicResolution.h"
+#include "app/FrameStats.h"
 #include "app/GameApp.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -22,11 +25,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Window.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameLevel.h"
 
 using namespace Engine;
 
@@ -35,32 +41,93 @@ namespace {
 struct Page {
     std::unique_ptr<Ondrel::App::GameRun> run;
     double pixelRatioCap = 2.0;
+    double cssPixelsPerInch = 96;
+    // Fewer canvas pixels while the frames come late (?dynres=0 keeps the full pixel ratio).
+    bool dynamicResolution = true;
+    Ondrel::App::DynamicResolution resolution{[] {
+        Ondrel::App::DynamicResolution::Settings s;
+        s.minScale = 0.5;
+        return s;
+    }()};
+    double lastFrameStart = 0;
     // Frame statistics for the page and its tests: frames run and the time spent in them.
     long frames = 0;
     double busyMs = 0;
+    // ?stats: the last second's frames, logged and shown over the game once a second.
+    bool stats = false;
+    Ondrel::App::FrameStats statsWork, statsIntervals;
+    double statsSince = 0;
+    // Presses and releases the game's input took, for the test that a touch counts once.
+    long presses = 0, releases = 0, taps = 0;
+    Subscription pressed, released;
 };
 
 Page page;
 
-// The canvas's drawing buffer at its size on the page times the capped pixel ratio.
+// Canvas pixels per CSS pixel: the device's, capped, times the dynamic resolution's scale.
+double PixelRatio() {
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), page.pixelRatioCap);
+    return page.dynamicResolution ? ratio * page.resolution.scale() : ratio;
+}
+
+// The canvas's drawing buffer at its size on the page times the pixel ratio.
 glm::ivec2 CanvasPixels() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const double ratio = std::min(emscripten_get_device_pixel_ratio(), page.pixelRatioCap);
+    const double ratio = PixelRatio();
     return {std::max(1, static_cast<int>(std::lround(cssW * ratio))),
             std::max(1, static_cast<int>(std::lround(cssH * ratio)))};
 }
 
-// The page's size changes (a turned phone, a resized window): the canvas follows.
+bool FingerHeld() {
+    InputSystem* input = InputSystem::Current();
+    if (!input) return false;
+    const auto& fingers = input->fingers();
+    return std::any_of(fingers.begin(), fingers.end(), [](const Finger* f) { return f && f->isDown; });
+}
+
+// The page's size changes (a turned phone, a resized window) or the resolution does: the canvas
+// follows, and the density with it, so the interface keeps its size on the screen.
 void FitCanvas() {
     Window* window = Window::Current();
     if (!window) return;
     const glm::ivec2 size = CanvasPixels();
-    if (size.x != Screen::width() || size.y != Screen::height()) SDL_SetWindowSize(window->handle(), size.x, size.y);
+    if (size.x == Screen::width() && size.y == Screen::height()) return;
+    // A new resolution waits for the fingers to lift: the camera frames the new size one step
+    // late, so a piece under a finger would jump for a frame, and may be let go there. The page's
+    // own size (a turned phone) is taken at once.
+    const bool sameShape = std::abs(static_cast<double>(size.x) / size.y -
+                                    static_cast<double>(Screen::width()) / std::max(1, Screen::height())) < 0.01;
+    if (sameShape && FingerHeld()) return;
+    const float dpi = static_cast<float>(page.cssPixelsPerInch * PixelRatio());
+    const float k = Screen::dpi() > 0 ? dpi / Screen::dpi() : 1.0f;
+    const SafeInsets in = Screen::safeInsets();
+    SDL_SetWindowSize(window->handle(), size.x, size.y);
+    Screen::SetMetrics(size.x, size.y, dpi, {in.left * k, in.right * k, in.top * k, in.bottom * k});
+}
+
+void ReportStats(double now) {
+    using Ondrel::App::FrameStats;
+    const double seconds = (now - page.statsSince) / 1000.0;
+    const FrameStats& w = page.statsWork;
+    const FrameStats& i = page.statsIntervals;
+    const std::string line = fmt::format(
+        "frame stats: {:.1f} fps, frames {}, interval mean {:.1f} ms, p95 {:.1f} ms, worst {:.1f} ms; game's work "
+        "mean {:.2f} ms, p95 {:.2f} ms, worst {:.2f} ms; canvas {}x{} (pixel ratio {:.2f})",
+        static_cast<double>(i.frames()) / seconds, w.frames(), i.MeanMs(), i.PercentileMs(95), i.WorstMs(), w.MeanMs(),
+        w.PercentileMs(95), w.WorstMs(), Screen::width(), Screen::height(), PixelRatio());
+    Log::Info("{}", line);
+    EM_ASM({ Ondrel.showStats(UTF8ToString($0)); }, line.c_str());
+    page.statsWork = {};
+    page.statsIntervals = {};
+    page.statsSince = now;
 }
 
 void Frame() {
     const double start = emscripten_get_now();
+    const double interval = page.lastFrameStart > 0 ? (start - page.lastFrameStart) / 1000.0 : 0;
+    page.lastFrameStart = start;
+    if (page.dynamicResolution && interval > 0) page.resolution.AddFrame(interval);
     FitCanvas();
     if (!page.run->Step()) {
         emscripten_cancel_main_loop();
@@ -68,8 +135,42 @@ void Frame() {
         EM_ASM({ Ondrel.fatal("The game has stopped. Reload the page to play again."); });
         return;
     }
+    const double end = emscripten_get_now();
     ++page.frames;
-    page.busyMs += emscripten_get_now() - start;
+    page.busyMs += end - start;
+    if (page.stats) {
+        page.statsWork.Add((end - start) / 1000.0);
+        if (interval > 0) page.statsIntervals.Add(interval);
+        if (end - page.statsSince >= 1000.0) ReportStats(end);
+    }
+}
+
+// A UI object by its path in the scene, as Scene::Find has it, where "name[N]" picks the N-th
+// child of that name (from 0) among repeated ones, such as the level selection's items.
+GameObject* FindPath(const Scene& scene, const std::string& path) {
+    if (path.find('[') == std::string::npos) return scene.Find(path);
+    size_t at = 0;
+    Transform* t = nullptr;
+    while (at <= path.size()) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        std::string name = path.substr(at, slash - at);
+        long index = 0;
+        if (const size_t open = name.find('['); open != std::string::npos && name.back() == ']') {
+            index = std::strtol(name.c_str() + open + 1, nullptr, 10);
+            name.resize(open);
+        }
+        const std::vector<Transform*>& among = t ? t->children() : scene.rootTransforms();
+        Transform* next = nullptr;
+        for (Transform* c : among)
+            if (c->gameObject()->name() == name && index-- == 0) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        at = slash + 1;
+    }
+    return t ? t->gameObject() : nullptr;
 }
 
 std::string& Answer() {
@@ -95,6 +196,10 @@ EMSCRIPTEN_KEEPALIVE void ondrel_start(int storageKept) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     page.pixelRatioCap = EM_ASM_DOUBLE({ return Ondrel.pixelRatioCap(); });
+    page.dynamicResolution = EM_ASM_INT({ return Ondrel.dynamicResolution() ? 1 : 0; }) != 0;
+    page.stats = EM_ASM_INT({ return Ondrel.statsShown() ? 1 : 0; }) != 0;
+    // A CSS pixel is a fixed angle of view: about 1/160 inch on a phone, 1/96 on a desktop.
+    page.cssPixelsPerInch = EM_ASM_DOUBLE({ return Ondrel.cssPixelsPerInch(); });
 
     Ondrel::App::Options o;
     o.dataDir = "/data";
@@ -103,9 +208,7 @@ EMSCRIPTEN_KEEPALIVE void ondrel_start(int storageKept) {
     const glm::ivec2 size = CanvasPixels();
     o.windowWidth = size.x;
     o.windowHeight = size.y;
-    // A CSS pixel is a fixed angle of view: about 1/160 inch on a phone, 1/96 on a desktop.
-    o.dpi = static_cast<float>(EM_ASM_DOUBLE({ return Ondrel.cssPixelsPerInch(); }) *
-                               std::min(emscripten_get_device_pixel_ratio(), page.pixelRatioCap));
+    o.dpi = static_cast<float>(page.cssPixelsPerInch * PixelRatio());
     o.msaaSamples = EM_ASM_INT({ return Ondrel.msaaSamples(); });
     page.run = std::make_unique<Ondrel::App::GameRun>(o);
     if (!page.run->Init()) {
@@ -118,6 +221,12 @@ EMSCRIPTEN_KEEPALIVE void ondrel_start(int storageKept) {
     // The browser paces the frames (its animation loop, at the display's rate).
     QualitySettings::SetVSyncCount(1);
     EM_ASM({ Ondrel.started(); });
+    page.pressed = InputSystem::onFingerDown.Subscribe([](Finger&) { ++page.presses; });
+    page.released = InputSystem::onFingerUp.Subscribe([](Finger& f) {
+        ++page.releases;
+        page.taps += f.tapped;
+    });
+    page.statsSince = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, 0);
 }
 
@@ -133,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE void ondrel_set_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE const char* ondrel_ui(const char* path) {
     nlohmann::json j;
     Scene* scene = Scene::Active();
-    GameObject* go = scene ? scene->Find(path) : nullptr;
+    GameObject* go = scene ? FindPath(*scene, path) : nullptr;
     if (!go) return Reply({{"error", fmt::format("no object at \"{}\"", path)}});
     j["active"] = go->activeInHierarchy();
     if (auto* rt = go->GetComponent<RectTransform>()) {
@@ -141,6 +250,9 @@ EMSCRIPTEN_KEEPALIVE const char* ondrel_ui(const char* path) {
         j["rect"] = {r.x, r.y, r.z, r.w};
     }
     if (auto* text = go->GetComponent<Text>()) j["text"] = text->text();
+    nlohmann::json children = nlohmann::json::array();
+    for (Transform* c : go->transform()->children()) children.push_back(c->gameObject()->name());
+    j["children"] = std::move(children);
     return Reply(j);
 }
 
@@ -149,7 +261,12 @@ EMSCRIPTEN_KEEPALIVE const char* ondrel_world_to_screen(float x, float y, float 
     if (!camera) return Reply({{"error", "no camera"}});
     const glm::vec3 p = camera->WorldToScreenPoint({x, y, z});
     if (p.z < 0) return Reply({{"error", "behind the camera"}});
-    return Reply({{"point", {p.x, p.y}}});
+    nlohmann::json j = {{"point", {p.x, p.y}}};
+    // A piece rides this far above the finger that drags it, on the board in play.
+    Scene* scene = Scene::Active();
+    if (auto* board = scene ? scene->FindObjectOfType<Ondrel::Game::GameLevel>() : nullptr)
+        j["holdAbove"] = board->HoldAbovePixels();
+    return Reply(j);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* ondrel_stats() {
@@ -157,6 +274,10 @@ EMSCRIPTEN_KEEPALIVE const char* ondrel_stats() {
                   {"busyMs", page.busyMs},
                   {"width", Screen::width()},
                   {"height", Screen::height()},
+                  {"pixelRatio", PixelRatio()},
+                  {"presses", page.presses},
+                  {"releases", page.releases},
+                  {"taps", page.taps},
                   {"paused", Application::isPaused()}});
 }
 

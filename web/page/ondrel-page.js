@@ -199,6 +199,19 @@
       const v = parseFloat(params.get('dpr') || '2');
       return Number.isFinite(v) && v > 0 ? v : 2;
     },
+    // Fewer canvas pixels while frames come late; ?dynres=0 keeps the capped ratio throughout.
+    dynamicResolution() {
+      return params.get('dynres') !== '0';
+    },
+    // ?stats: frame times once a second, over the game and in the console.
+    statsShown() {
+      return params.has('stats');
+    },
+    showStats(text) {
+      const el = $('stats');
+      el.hidden = false;
+      el.textContent = text.replace(/^frame stats: /, '').replace(/; /g, '\n');
+    },
     // A CSS pixel stands for about 1/160 inch on a touch screen, 1/96 on a desktop's.
     cssPixelsPerInch() {
       return matchMedia('(pointer: coarse)').matches ? 160 : 96;

@@ -8,6 +8,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { spawnSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const { start } = require('../serve.js');
 
@@ -42,8 +43,6 @@ async function step(name, fn) {
 // The game's hooks, through the page.
 const ui = (page, p) => page.evaluate((p) => JSON.parse(Module.ccall('ondrel_ui', 'string', ['string'], [p])), p);
 const stats = (page) => page.evaluate(() => JSON.parse(UTF8ToString(Module._ondrel_stats())));
-const worldToScreen = (page, x, y, z) =>
-  page.evaluate((x, y, z) => JSON.parse(UTF8ToString(Module._ondrel_world_to_screen(x, y, z))), x, y, z);
 
 async function waitFor(what, seconds, probe) {
   const until = Date.now() + seconds * 1000;
@@ -64,20 +63,36 @@ const waitActive = (page, p, seconds) =>
 const waitText = (page, p, text, seconds) =>
   waitFor(`"${p}" reading "${text}"`, seconds, async () => { const u = await ui(page, p); return u.text === text ? u : null; });
 
-// Screen points of the game (canvas pixels, origin bottom left) in CSS pixels of the page.
-async function toCss(page, x, y) {
-  const c = await page.evaluate(() => {
-    const r = Module.canvas.getBoundingClientRect();
-    return { w: Module.canvas.width, h: Module.canvas.height, cw: r.width, ch: r.height, left: r.left, top: r.top };
-  });
-  return { x: c.left + (x * c.cw) / c.w, y: c.top + (1 - y / c.h) * c.ch };
-}
+// Screen points of the game (canvas pixels, origin bottom left) in CSS pixels of the page. The
+// canvas's size changes with the dynamic resolution, so a point and the size it is read against
+// come from one call into the page, between two of its frames.
 async function center(page, p) {
-  const u = await ui(page, p);
+  const u = await page.evaluate((p) => {
+    const u = JSON.parse(Module.ccall('ondrel_ui', 'string', ['string'], [p]));
+    if (u.rect) {
+      const c = Module.canvas, r = c.getBoundingClientRect(), [x, y, w, h] = u.rect;
+      u.css = { x: r.left + ((x + w / 2) * r.width) / c.width, y: r.top + (1 - (y + h / 2) / c.height) * r.height };
+    }
+    return u;
+  }, p);
   if (u.error) throw new Error(u.error);
   if (!u.active) throw new Error(`"${p}" is not active`);
-  const [x, y, w, h] = u.rect;
-  return toCss(page, x + w / 2, y + h / 2);
+  return u.css;
+}
+// A world point in CSS pixels, and where a finger goes to hold a piece there (pieces ride above
+// the finger that drags them).
+async function worldToCss(page, x, y, z) {
+  const a = await page.evaluate((x, y, z) => {
+    const a = JSON.parse(UTF8ToString(Module._ondrel_world_to_screen(x, y, z)));
+    if (a.point) {
+      const c = Module.canvas, r = c.getBoundingClientRect();
+      a.css = { x: r.left + (a.point[0] * r.width) / c.width, y: r.top + (1 - a.point[1] / c.height) * r.height };
+      a.finger = { x: a.css.x, y: a.css.y + ((a.holdAbove || 0) * r.height) / c.height };
+    }
+    return a;
+  }, x, y, z);
+  if (a.error) throw new Error(a.error);
+  return a;
 }
 
 async function touch(cdp, type, pt) {
@@ -111,6 +126,37 @@ async function colours(page, file) {
   }, Buffer.from(png).toString('base64'));
 }
 
+// What the game's input took (presses, releases) and the mouse events the page saw: a touch must
+// reach the game once, as a finger, with no mouse copy from SDL or from the browser.
+const countMouse = () => {
+  window.ondrelMouseEvents = 0;
+  for (const t of ['mousedown', 'mouseup']) window.addEventListener(t, () => { window.ondrelMouseEvents++; }, true);
+};
+const inputCounts = (page) =>
+  page.evaluate(() => {
+    const s = JSON.parse(UTF8ToString(Module._ondrel_stats()));
+    return { presses: s.presses, releases: s.releases, mouse: window.ondrelMouseEvents };
+  });
+async function handledOnce(page, before, what) {
+  // The release reaches the game at its next frame.
+  const after = await waitFor(`the release of the touch on ${what}`, 5, async () => {
+    const a = await inputCounts(page);
+    return a.releases > before.releases ? a : null;
+  });
+  await sleep(200);
+  const settled = await inputCounts(page);
+  const got = { presses: settled.presses - before.presses, releases: settled.releases - before.releases, mouse: settled.mouse - before.mouse };
+  if (got.presses !== 1 || got.releases !== 1 || got.mouse !== 0)
+    throw new Error(`one touch on ${what} reached the game as ${got.presses} presses and ${got.releases} releases, with ${got.mouse} mouse events`);
+  return after;
+}
+// One tap on `p` that must reach the game exactly once.
+async function tapOnce(page, cdp, p) {
+  const before = await inputCounts(page);
+  await tap(page, cdp, p);
+  await handledOnce(page, before, p);
+}
+
 // Frames per second the page draws over a stretch of time.
 async function fps(page, seconds) {
   const a = await stats(page);
@@ -118,7 +164,12 @@ async function fps(page, seconds) {
   await sleep(seconds * 1000);
   const b = await stats(page);
   const dt = (Date.now() - t0) / 1000;
-  return { fps: (b.frames - a.frames) / dt, busyMs: (b.busyMs - a.busyMs) / Math.max(1, b.frames - a.frames), size: `${b.width}x${b.height}` };
+  return {
+    fps: (b.frames - a.frames) / dt,
+    busyMs: (b.busyMs - a.busyMs) / Math.max(1, b.frames - a.frames),
+    size: `${b.width}x${b.height}`,
+    text() { return `${this.fps.toFixed(1)} fps while driving at ${this.size}, ${this.busyMs.toFixed(1)} ms of game per frame`; },
+  };
 }
 
 async function main() {
@@ -149,6 +200,7 @@ async function main() {
     page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
     cdp = await page.createCDPSession();
     await page.emulate({ viewport: PHONE, userAgent: (await browser.userAgent()).replace('HeadlessChrome', 'Chrome') + ' Mobile' });
+    await page.evaluateOnNewDocument(countMouse);
 
     // Software rendering: no multisampling (the page's own switch; a phone keeps it).
     const url = `${base}?msaa=0${query}`;
@@ -180,8 +232,8 @@ async function main() {
       const s = await stats(page);
       return `${n} colours, canvas ${s.width}x${s.height}`;
     });
-    await step('a touch on Start starts level 1', async () => {
-      await tap(page, cdp, 'StartUI/StartButton');
+    await step('a touch on Start starts level 1, and reaches the game once', async () => {
+      await tapOnce(page, cdp, 'StartUI/StartButton');
       await waitText(page, 'GameUI/InfoPanel/LevelName', 'Level:1', 20);
     });
     await step('a touch drag lays the tutorial board at its tip', async () => {
@@ -189,9 +241,7 @@ async function main() {
       const from = await center(page, 'GuideUI/Mask/Hollow0');
       await touch(cdp, 'touchStart', from);
       await sleep(100);
-      const tip = await worldToScreen(page, -5.6, 1.5, 0);
-      if (tip.error) throw new Error(tip.error);
-      const to = await toCss(page, tip.point[0], tip.point[1]);
+      const to = (await worldToCss(page, -5.6, 1.5, 0)).css;
       for (let i = 1; i <= 20; i++) {
         await touch(cdp, 'touchMove', { x: from.x + ((to.x - from.x) * i) / 20, y: from.y + ((to.y - from.y) * i) / 20 });
         await sleep(30);
@@ -207,11 +257,14 @@ async function main() {
       await sleep(500);
       await tap(page, cdp, 'GuideUI/Mask/Hollow2');
       await sleep(500);
-      await tap(page, cdp, 'GameUI/Controls/MotorToggle/GoButton');
+      // One touch switches the motor once: a second press would switch it off again.
+      await tapOnce(page, cdp, 'GameUI/Controls/MotorToggle/GoButton');
+      await waitActive(page, 'GameUI/Controls/MotorToggle/StopButton', 5);
+      if ((await ui(page, 'GameUI/Controls/MotorToggle/GoButton')).active) throw new Error('GO still shows after one touch');
       await sleep(500);
       driving = await fps(page, 2);
       await page.screenshot({ path: path.join(shotsDir, 'web-driving.png') });
-      return `${driving.fps.toFixed(1)} fps while driving at ${driving.size}, ${driving.busyMs.toFixed(1)} ms of game per frame`;
+      return driving.text();
     });
     await step('level 1 is won and the win popup shows', async () => {
       await waitActive(page, 'PopupCanvas/WinPopup', 40);
@@ -244,8 +297,12 @@ async function main() {
         await page.setOfflineMode(false);
       }
     });
+    const last = await lastLevel(browser, base);
     await faults(browser, base);
-    if (measure) console.log(`measured: load ${loadSeconds.toFixed(1)} s, level 1 ${driving ? driving.fps.toFixed(1) : '?'} fps`);
+    if (measure) {
+      const f = (d) => (d ? `${d.fps.toFixed(1)} fps at ${d.size}` : '?');
+      console.log(`measured: load ${loadSeconds.toFixed(1)} s, level 1 ${f(driving)}, level ${LEVELS} ${f(last)}`);
+    }
   } catch (e) {
     failed++;
     console.log(`FAIL the run stopped: ${e.message}`);
@@ -285,6 +342,93 @@ async function leaveAndReturn(page) {
     Ondrel.persist();
     Module._ondrel_set_hidden(0);
   });
+}
+
+// A player record with every level but the last passed, as an earlier visit leaves it: the
+// save store's file, made by SQLite (Python's), in the form the page keeps unsynced files in
+// for its next start.
+const LEVELS = 35;
+function seededSave() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ondrel-save-'));
+  const file = path.join(dir, 'save.db');
+  const account = { coin: 0, guide: false, saveLevels: Array.from({ length: LEVELS - 1 }, (_, i) => ({ level: i, star: 3 })) };
+  const script = [
+    'import sqlite3, sys',
+    'db = sqlite3.connect(sys.argv[1])',
+    "db.execute('CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value, saved_at TEXT NOT NULL DEFAULT \\'\\')')",
+    "db.execute('INSERT INTO entries(key, type, value) VALUES (?, ?, ?)', ('Account', 'json', sys.argv[2]))",
+    'db.commit()',
+  ].join('\n');
+  const r = spawnSync('python3', ['-c', script, file, JSON.stringify(account)], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`the seeded save could not be made: ${r.error ? r.error.message : r.stderr}`);
+  const files = JSON.stringify({ '/data/save.db': fs.readFileSync(file).toString('base64') });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return files;
+}
+
+// Waits for the game to draw `n` more frames (pieces settle and test their spot in frames, which
+// come slower on a loaded machine).
+async function frames(page, n) {
+  const start = (await stats(page)).frames;
+  await waitFor(`${n} frames`, 20, async () => (await stats(page)).frames >= start + n);
+}
+
+// Drags the tray's piece `i` to the world point `at` and lets it go there, as the level tool does.
+async function dropPiece(page, cdp, i, at) {
+  const tray = await waitFor('the tray', 10, async () => {
+    const t = await ui(page, 'GameUI/Tray/ItemsContent');
+    return t.children && t.children.length > i ? t : null;
+  });
+  const name = tray.children[i];
+  const icon = `GameUI/Tray/ItemsContent/${name}[${tray.children.slice(0, i).filter((n) => n === name).length}]`;
+  await waitActive(page, icon, 10);
+  const from = await center(page, icon);
+  const before = await inputCounts(page);
+  await touch(cdp, 'touchStart', from);
+  await frames(page, 2);
+  const to = (await worldToCss(page, at[0], at[1], 0)).finger;
+  for (let k = 1; k <= 12; k++) {
+    await touch(cdp, 'touchMove', { x: from.x + ((to.x - from.x) * k) / 12, y: from.y + ((to.y - from.y) * k) / 12 });
+    await frames(page, 1);
+  }
+  await frames(page, 3);
+  await touch(cdp, 'touchEnd', to);
+  await handledOnce(page, before, `tray icon ${i}`);
+}
+
+// The last level, chosen from the level selection as a player who has passed the others would.
+async function lastLevel(browser, base) {
+  let driving;
+  await step(`level ${LEVELS}, chosen from the level selection of a save with the others passed, drives`, async () => {
+    const f = await freshPage(browser, (files) => {
+      localStorage.setItem('ondrel-unsaved-files', files);
+    }, seededSave());
+    await f.page.evaluateOnNewDocument(countMouse);
+    try {
+      await f.page.goto(`${base}?msaa=0${query}`);
+      await started(f.page);
+      await waitActive(f.page, 'StartUI/LevelButton', 20);
+      await tapOnce(f.page, f.cdp, 'StartUI/LevelButton');
+      await waitActive(f.page, 'PopupCanvas/LevelSectionPopup', 10);
+      await sleep(800);
+      await tapOnce(f.page, f.cdp, `${LEVEL_ITEMS}/LevelItem[${LEVELS - 1}]`);
+      await waitText(f.page, 'GameUI/InfoPanel/LevelName', `Level:${LEVELS}`, 20);
+      // The level's stored line, dragged piece by piece from the tray, then GO after its delay.
+      const line = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'Assets', 'Ondrel', 'Levels', 'Solutions', `GameLevel_${LEVELS - 1}.json`), 'utf8'));
+      for (let i = 0; i < line.drops.length; i++) await dropPiece(f.page, f.cdp, i, line.drops[i]);
+      await sleep(1000 * line.motorDelaySeconds);
+      await waitActive(f.page, 'GameUI/Controls/MotorToggle/GoButton', 5);
+      await tapOnce(f.page, f.cdp, 'GameUI/Controls/MotorToggle/GoButton');
+      await waitActive(f.page, 'GameUI/Controls/MotorToggle/StopButton', 5);
+      await sleep(500);
+      driving = await fps(f.page, 3);
+      await f.page.screenshot({ path: path.join(shotsDir, `web-level${LEVELS}.png`) });
+      return driving.text();
+    } finally {
+      await f.context.close();
+    }
+  });
+  return driving;
 }
 
 async function faults(browser, base) {
@@ -393,5 +537,6 @@ async function faults(browser, base) {
   }
 }
 
-const LEVEL_ONE_PASSED = 'PopupCanvas/LevelSectionPopup/Content/Panel/Grid/LevelItem/Stars/Star0';
+const LEVEL_ITEMS = 'PopupCanvas/LevelSectionPopup/Content/Panel/Grid';
+const LEVEL_ONE_PASSED = `${LEVEL_ITEMS}/LevelItem/Stars/Star0`;
 main();
