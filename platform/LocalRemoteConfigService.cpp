@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "platform/RemoteDocument.h"
 
 namespace Ondrel::Platform {
@@ -68,7 +67,7 @@ CURLcode Perform(CURL* easy, FetchCancel* cancel) {
 }  // namespace
 
 LocalRemoteConfigService::LocalRemoteConfigService(std::string url, double timeoutSeconds)
-    : _url(std::move(url)), _timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : 10.0) {}
+    : RemoteConfigServiceBase(std::move(url), timeoutSeconds) {}
 
 void FetchCancel::Cancel() {
     std::lock_guard lock(_mutex);
@@ -94,7 +93,7 @@ void FetchCancel::Detach() {
 }
 
 LocalRemoteConfigService::~LocalRemoteConfigService() {
-    *_alive = false;
+    DropContinuations();
     for (auto& f : _fetches) {
         if (!f.ended->load()) Engine::Log::Info("remote config: the fetch still running is cancelled");
         f.cancel->Cancel();
@@ -108,53 +107,21 @@ void LocalRemoteConfigService::WaitForFetches() {
     _fetches.clear();
 }
 
-void LocalRemoteConfigService::SetDefaults(std::map<std::string, std::string> defaults,
-                                           RemoteContinuation onMainThread) {
-    _defaults = std::move(defaults);
-    std::weak_ptr<bool> alive = _alive;
-    Engine::MainThread::Post([alive, c = std::move(onMainThread)] {
-        if (auto a = alive.lock(); a && *a && c) c({true, false, {}});
-    });
-}
-
-void LocalRemoteConfigService::FetchAndActivate(RemoteContinuation onMainThread) {
-    std::weak_ptr<bool> alive = _alive;
-    auto finish = [this, alive, c = std::move(onMainThread)](RemoteResult r,
-                                                             std::map<std::string, std::string> values) {
-        Engine::MainThread::Post([this, alive, c, r = std::move(r), values = std::move(values)]() mutable {
-            auto a = alive.lock();
-            if (!a || !*a) return;
-            if (r.ok) {
-                r.activated = values != _active;
-                _active = std::move(values);
-            }
-            if (c) c(r);
-        });
-    };
-    if (_url.empty()) {
-        finish({false, false, "no remote-config URL is set"}, {});
-        return;
-    }
+void LocalRemoteConfigService::StartFetch(FetchEnd end) {
     // Not thread-safe: done on the calling (main) thread before the worker, and only once a fetch
     // is asked for, so that a run that never fetches never loads the transport.
     GlobalInit();
     auto cancel = std::make_shared<FetchCancel>();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([url = _url, timeout = _timeoutSeconds, cancel, ended, finish = std::move(finish)] {
+    std::thread thread([url = url(), timeout = timeoutSeconds(), cancel, ended, end = std::move(end)] {
         try {
-            finish({true, false, {}}, FetchDocument(url, timeout, cancel.get()));
+            end({true, false, {}}, FetchDocument(url, timeout, cancel.get()));
         } catch (const std::exception& e) {
-            finish({false, false, e.what()}, {});
+            end({false, false, e.what()}, {});
         }
         ended->store(true);
     });
     _fetches.push_back({std::move(thread), std::move(cancel), std::move(ended)});
-}
-
-RemoteValue LocalRemoteConfigService::GetValue(const std::string& key) const {
-    if (auto it = _active.find(key); it != _active.end()) return {it->second, RemoteValue::Source::Remote};
-    if (auto it = _defaults.find(key); it != _defaults.end()) return {it->second, RemoteValue::Source::Default};
-    return {};
 }
 
 std::map<std::string, std::string> LocalRemoteConfigService::FetchDocument(const std::string& url,

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/IRemoteConfigService.h"
+#include "platform/RemoteConfigServiceBase.h"
 
 namespace Ondrel::Platform {
 
@@ -32,15 +32,11 @@ private:
 // JSON values as their compact text. No URL, no answer, an HTTP error or a document that is not
 // a JSON object fails the fetch and leaves the values as they were. Continuations are posted to
 // the main thread.
-class LocalRemoteConfigService final : public IRemoteConfigService {
+class LocalRemoteConfigService final : public RemoteConfigServiceBase {
 public:
     LocalRemoteConfigService(std::string url, double timeoutSeconds);
     // Cancels a fetch still running and waits for its thread; its continuation is dropped.
     ~LocalRemoteConfigService() override;
-
-    void SetDefaults(std::map<std::string, std::string> defaults, RemoteContinuation onMainThread) override;
-    void FetchAndActivate(RemoteContinuation onMainThread) override;
-    RemoteValue GetValue(const std::string& key) const override;
 
     // Blocks until every fetch started so far has ended and posted its continuation, which the
     // next frame runs (tests; a frame loop never waits here).
@@ -55,17 +51,14 @@ public:
     static std::map<std::string, std::string> ParseDocument(const std::string& body);
 
 private:
-    std::string _url;
-    double _timeoutSeconds;
-    std::map<std::string, std::string> _defaults;
-    std::map<std::string, std::string> _active;
+    void StartFetch(FetchEnd end) override;
+
     struct Fetch {
         std::thread thread;
         std::shared_ptr<FetchCancel> cancel;
         std::shared_ptr<std::atomic<bool>> ended;
     };
     std::vector<Fetch> _fetches;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Ondrel::Platform

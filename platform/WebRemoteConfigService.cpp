@@ -1,6 +1,7 @@
 // The remote configuration service in the browser: the same class as on desktop, with the
 // document fetched by the browser (emscripten's fetch) instead of libcurl. Same timeout, size cap
-// and parse rules; the answer arrives on the main thread, as the page has no other.
+// and parse rules (the rest is RemoteConfigServiceBase's); the answer arrives on the main thread,
+// as the page has no other.
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -9,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "platform/LocalRemoteConfigService.h"
 #include "platform/RemoteDocument.h"
 
@@ -20,7 +20,7 @@ namespace {
 // One request in flight; owned by the fetch until one of its callbacks ends it.
 struct Request {
     std::string url;
-    std::function<void(RemoteResult, std::map<std::string, std::string>)> finish;
+    RemoteConfigServiceBase::FetchEnd finish;
     bool tooLarge = false;
 };
 
@@ -73,57 +73,24 @@ void OnProgress(emscripten_fetch_t* fetch) {
 }  // namespace
 
 LocalRemoteConfigService::LocalRemoteConfigService(std::string url, double timeoutSeconds)
-    : _url(std::move(url)), _timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : 10.0) {}
+    : RemoteConfigServiceBase(std::move(url), timeoutSeconds) {}
 
-LocalRemoteConfigService::~LocalRemoteConfigService() { *_alive = false; }
+LocalRemoteConfigService::~LocalRemoteConfigService() { DropContinuations(); }
 
 // The page cannot block: its fetches end between frames, never while the caller waits.
 void LocalRemoteConfigService::WaitForFetches() {}
 
-void LocalRemoteConfigService::SetDefaults(std::map<std::string, std::string> defaults,
-                                           RemoteContinuation onMainThread) {
-    _defaults = std::move(defaults);
-    std::weak_ptr<bool> alive = _alive;
-    Engine::MainThread::Post([alive, c = std::move(onMainThread)] {
-        if (auto a = alive.lock(); a && *a && c) c({true, false, {}});
-    });
-}
-
-void LocalRemoteConfigService::FetchAndActivate(RemoteContinuation onMainThread) {
-    std::weak_ptr<bool> alive = _alive;
-    auto finish = [this, alive, c = std::move(onMainThread)](RemoteResult r,
-                                                             std::map<std::string, std::string> values) {
-        // Posted like on desktop, so the continuation runs at the same frame stage.
-        Engine::MainThread::Post([this, alive, c, r = std::move(r), values = std::move(values)]() mutable {
-            auto a = alive.lock();
-            if (!a || !*a) return;
-            if (r.ok) {
-                r.activated = values != _active;
-                _active = std::move(values);
-            }
-            if (c) c(r);
-        });
-    };
-    if (_url.empty()) {
-        finish({false, false, "no remote-config URL is set"}, {});
-        return;
-    }
+void LocalRemoteConfigService::StartFetch(FetchEnd end) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = static_cast<unsigned long>(_timeoutSeconds * 1000);
+    attr.timeoutMSecs = static_cast<unsigned long>(timeoutSeconds() * 1000);
     attr.onsuccess = OnSuccess;
     attr.onerror = OnError;
     attr.onprogress = OnProgress;
-    attr.userData = new Request{_url, std::move(finish)};
-    emscripten_fetch(&attr, _url.c_str());
-}
-
-RemoteValue LocalRemoteConfigService::GetValue(const std::string& key) const {
-    if (auto it = _active.find(key); it != _active.end()) return {it->second, RemoteValue::Source::Remote};
-    if (auto it = _defaults.find(key); it != _defaults.end()) return {it->second, RemoteValue::Source::Default};
-    return {};
+    attr.userData = new Request{url(), std::move(end)};
+    emscripten_fetch(&attr, url().c_str());
 }
 
 std::map<std::string, std::string> LocalRemoteConfigService::ParseDocument(const std::string& body) {
