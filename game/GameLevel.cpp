@@ -34,7 +34,7 @@ bool ActiveBelow(const Component& c, const Transform* board) {
 }  // namespace
 
 void GameLevel::Awake() {
-    _fingerUpListener = InputSystem::onFingerUp.Subscribe([this](Finger& finger) { OnFingerUp(finger); });
+    _fingerUpListener = InputSystem::onFingerUp().Subscribe([this](Finger& finger) { OnFingerUp(finger); });
     for (Star* star : gameObject()->GetComponentsInChildren<Star>(true)) {
         if (!ActiveBelow(*star, transform())) continue;
         _stars.emplace_back(star);

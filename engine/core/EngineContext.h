@@ -1,9 +1,14 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Event.h"
+
 namespace Engine {
+
+struct Finger;
 
 // Frame and physics time of the running scene, read through Time. During fixed steps deltaTime
 // reads the fixed step.
@@ -70,10 +75,27 @@ struct InputSettings {
     float swipeThreshold = 50.0f;
 };
 
+// Every finger that goes down or up in any scene of the run, after the UI has seen it.
+struct FingerEvents {
+    Event<Finger&> down;
+    Event<Finger&> up;
+};
+
 // Physics settings outside any one world, read through Physics.
 struct PhysicsSettings {
     // Whether queries with QueryTriggerInteraction::UseGlobal see triggers.
     bool queriesHitTriggers = true;
+    // The collision matrix: bit b of layerCollides[a] is set when layers a and b collide.
+    std::array<uint32_t, 32> layerCollides = AllLayersCollide();
+    // Changes with every change of the matrix (worlds refresh their pairs when it does); 0 is
+    // the untouched matrix of every fresh context.
+    uint64_t matrixVersion = 0;
+
+    static constexpr std::array<uint32_t, 32> AllLayersCollide() {
+        std::array<uint32_t, 32> all{};
+        for (uint32_t& row : all) row = 0xFFFFFFFFu;
+        return all;
+    }
 };
 
 // The engine state a run shares across its scenes: the clock, the screen, the app-wide settings.
@@ -88,6 +110,7 @@ public:
     ApplicationState application;
     RenderState render;
     InputSettings input;
+    FingerEvents fingers;
     PhysicsSettings physics;
 
     // Back to the values a fresh context starts with.

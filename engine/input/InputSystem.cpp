@@ -79,7 +79,7 @@ void InputSystem::Apply(const Pending& p) {
             _fingers.push_back(std::move(owned));
             RebuildView();
             fingerDown.Invoke(*f);
-            onFingerDown.Invoke(*f);
+            onFingerDown().Invoke(*f);
             return;
         }
         case Kind::Move:
@@ -100,7 +100,7 @@ void InputSystem::Apply(const Pending& p) {
             float slop = taps.swipeThreshold * static_cast<float>(std::max(1, Screen::height())) / 1080.0f;
             f->tapped = p.kind == Kind::Up && f->age <= taps.tapThreshold && glm::length(f->SwipeScreenDelta()) <= slop;
             fingerUp.Invoke(*f);
-            onFingerUp.Invoke(*f);
+            onFingerUp().Invoke(*f);
             return;
         }
     }

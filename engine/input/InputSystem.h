@@ -23,9 +23,9 @@ public:
     // What makes a press a tap (the installed context's; see InputSettings).
     static InputSettings& settings() { return EngineContext::Current().input; }
 
-    // Every finger that goes down or up in any scene, after the UI has seen it.
-    static inline Event<Finger&> onFingerDown;
-    static inline Event<Finger&> onFingerUp;
+    // Every finger that goes down or up in any scene of the run, after the UI has seen it.
+    static Event<Finger&>& onFingerDown() { return EngineContext::Current().fingers.down; }
+    static Event<Finger&>& onFingerUp() { return EngineContext::Current().fingers.up; }
 
     // Lifts every finger when the app is paused (focus lost), so none stays held.
     InputSystem();

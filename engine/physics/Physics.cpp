@@ -10,14 +10,12 @@
 namespace Engine {
 
 namespace {
-struct Matrix {
-    std::array<uint32_t, 32> collides;
-    uint64_t version = 1;
-    Matrix() { collides.fill(0xFFFFFFFFu); }
-};
-Matrix& TheMatrix() {
-    static Matrix m;
-    return m;
+PhysicsSettings& Settings() { return EngineContext::Current().physics; }
+// Versions are unique across contexts, so a world never mistakes one context's changed matrix
+// for another's: only the untouched matrix of a fresh context has version 0.
+uint64_t NextMatrixVersion() {
+    static uint64_t last = 0;
+    return ++last;
 }
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 }  // namespace
@@ -26,18 +24,18 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     if (!ValidLayer(layer1) || !ValidLayer(layer2))
         throw std::out_of_range("Physics::IgnoreLayerCollision: layers must be 0-31, got " + std::to_string(layer1) +
                                 " and " + std::to_string(layer2));
-    Matrix& m = TheMatrix();
+    PhysicsSettings& m = Settings();
     const bool was = GetIgnoreLayerCollision(layer1, layer2);
     if (was == ignore) return;
     const auto a = static_cast<size_t>(layer1), b = static_cast<size_t>(layer2);
     if (ignore) {
-        m.collides[a] &= ~(1u << layer2);
-        m.collides[b] &= ~(1u << layer1);
+        m.layerCollides[a] &= ~(1u << layer2);
+        m.layerCollides[b] &= ~(1u << layer1);
     } else {
-        m.collides[a] |= 1u << layer2;
-        m.collides[b] |= 1u << layer1;
+        m.layerCollides[a] |= 1u << layer2;
+        m.layerCollides[b] |= 1u << layer1;
     }
-    ++m.version;
+    m.matrixVersion = NextMatrixVersion();
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
@@ -47,16 +45,16 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
 
 bool Physics::LayersCollide(int layer1, int layer2) {
     if (!ValidLayer(layer1) || !ValidLayer(layer2)) return true;
-    return (TheMatrix().collides[static_cast<size_t>(layer1)] >> layer2) & 1u;
+    return (Settings().layerCollides[static_cast<size_t>(layer1)] >> layer2) & 1u;
 }
 
 void Physics::ResetLayerCollisions() {
-    Matrix& m = TheMatrix();
-    m.collides.fill(0xFFFFFFFFu);
-    ++m.version;
+    PhysicsSettings& m = Settings();
+    m.layerCollides = PhysicsSettings::AllLayersCollide();
+    m.matrixVersion = NextMatrixVersion();
 }
 
-uint64_t Physics::matrixVersion() { return TheMatrix().version; }
+uint64_t Physics::matrixVersion() { return Settings().matrixVersion; }
 
 PhysicsWorld& Physics::World() {
     Scene* scene = Scene::Active();

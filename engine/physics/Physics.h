@@ -29,9 +29,9 @@ public:
     static bool queriesHitTriggers() { return EngineContext::Current().physics.queriesHitTriggers; }
     static void SetQueriesHitTriggers(bool hit) { EngineContext::Current().physics.queriesHitTriggers = hit; }
 
-    // The collision matrix (all layer pairs collide by default; every new world applies the
-    // project settings' ignored pairs). Takes effect at the next step, for pairs already
-    // touching too.
+    // The collision matrix of the installed context (all layer pairs collide by default; every
+    // new world applies the project settings' ignored pairs). Takes effect at the next step,
+    // for pairs already touching too.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     static bool LayersCollide(int layer1, int layer2);

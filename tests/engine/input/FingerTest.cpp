@@ -15,10 +15,7 @@ namespace {
 class FingerTest : public ::testing::Test {
 protected:
     void SetUp() override { Screen::SetSize(1920, 1080); }
-    void TearDown() override {
-        InputSystem::onFingerDown.RemoveAll();
-        InputSystem::onFingerUp.RemoveAll();
-    }
+    void TearDown() override {}
     void Frame() { scene.Tick(1.0f / 60.0f); }
     std::vector<int> Indices(const std::vector<Finger*>& fingers) {
         std::vector<int> out;
@@ -34,8 +31,8 @@ protected:
 
 TEST_F(FingerTest, FingerLivesFromDownToTheFrameAfterUp) {
     std::vector<std::string> events;
-    InputSystem::onFingerDown += [&](Finger& f) { events.push_back("down " + std::to_string(f.index)); };
-    InputSystem::onFingerUp += [&](Finger& f) { events.push_back("up " + std::to_string(f.index)); };
+    InputSystem::onFingerDown() += [&](Finger& f) { events.push_back("down " + std::to_string(f.index)); };
+    InputSystem::onFingerUp() += [&](Finger& f) { events.push_back("up " + std::to_string(f.index)); };
 
     input.PointerDown(0, {100, 100});
     EXPECT_TRUE(input.fingers().empty());  // takes effect when the frame begins
@@ -169,7 +166,7 @@ TEST_F(FingerTest, SdlMouseIsFingerZeroAndTouchesTakeFreeIndices) {
 
 TEST_F(FingerTest, PausingTheAppLiftsEveryFinger) {
     int ups = 0;
-    InputSystem::onFingerUp += [&](Finger&) { ++ups; };
+    InputSystem::onFingerUp() += [&](Finger&) { ++ups; };
     input.PointerDown(0, {10, 10});
     input.PointerDown(1, {20, 10});
     Frame();

@@ -5,6 +5,7 @@
 
 #include "PhysicsTestScene.h"
 #include "engine/assets/ProjectSettings.h"
+#include "tests/support/FreshEngineContext.h"
 #include "tests/support/TempDir.h"
 
 using namespace Engine;
@@ -16,13 +17,31 @@ constexpr int Ghost = 9;
 }  // namespace
 
 TEST(LayerTest, MatrixIsSymmetricAndResettable) {
-    Physics::ResetLayerCollisions();
     Physics::IgnoreLayerCollision(Ground, Ghost);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Ghost, Ground));
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Ground, Ground));
     Physics::IgnoreLayerCollision(Ghost, Ground, false);
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Ground, Ghost));
     EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), std::out_of_range);
+    Physics::IgnoreLayerCollision(Ground, 0);
+    Physics::ResetLayerCollisions();
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, Ground));
+}
+
+// The matrix belongs to the run: a fresh context starts with every pair colliding, its changes
+// stay in it and get a version no other context's matrix has.
+TEST(LayerTest, EachContextHasItsOwnMatrix) {
+    Physics::IgnoreLayerCollision(Ground, Ghost);
+    const uint64_t changed = Physics::matrixVersion();
+    {
+        TestSupport::FreshEngineContext other;
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Ground, Ghost));
+        Physics::IgnoreLayerCollision(Ground, 0);
+        EXPECT_NE(Physics::matrixVersion(), changed);
+    }
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Ground, Ghost));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Ground, 0));
+    EXPECT_EQ(Physics::matrixVersion(), changed);
 }
 
 TEST(LayerTest, IgnoredLayersPassThroughEachOther) {
@@ -59,7 +78,6 @@ TEST(LayerTest, ANewWorldTakesTheProjectSettingsIgnoredPairs) {
     std::ofstream(root / "project.json") << R"({"layers": {"8": "Ground", "10": "Wave", "11": "Car"},
                                                "ignoredCollisions": [["Wave", "Car"]]})";
     ProjectSettings::Load("project.json", root);
-    Physics::ResetLayerCollisions();
     {
         Scene scene;
         scene.System<PhysicsWorld>();
@@ -67,5 +85,4 @@ TEST(LayerTest, ANewWorldTakesTheProjectSettingsIgnoredPairs) {
         EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 11));
     }
     ProjectSettings::Reset();
-    Physics::ResetLayerCollisions();
 }

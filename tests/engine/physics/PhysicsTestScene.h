@@ -17,9 +17,6 @@ public:
     Scene scene;
     PhysicsWorld& world = scene.System<PhysicsWorld>();
 
-    PhysicsTestScene() { Physics::ResetLayerCollisions(); }
-    ~PhysicsTestScene() { Physics::ResetLayerCollisions(); }
-
     GameObject* StaticBox(const glm::vec3& pos, const glm::vec3& size, const char* name = "ground") {
         GameObject* go = scene.CreateGameObject(name);
         go->transform()->SetPosition(pos);
