@@ -16,6 +16,7 @@
 #include "engine/assets/AssetKeys.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Scene.h"
@@ -151,6 +152,9 @@ private:
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) return 2;
+    // The shots' clock, screen and settings, from a clean start.
+    EngineContext context;
+    EngineContext::Installed contextInstalled(context);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::error_code ec;
     fs::create_directories(o.out, ec);
