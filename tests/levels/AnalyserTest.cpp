@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/levels/Analyser.h"
 #include "tools/levels/Attempt.h"
 #include "tools/levels/Solution.h"
 #include "tools/levels/Solver.h"
@@ -100,6 +101,31 @@ TEST(WorkerPoolTest, StarProbesLeaveTheDropsWhereTheyWere) {
     EXPECT_TRUE(o[0].Won()) << o[0].problem;
     EXPECT_TRUE(o[1].Won()) << o[1].problem;
     EXPECT_FALSE(o[1].probes.empty());
+}
+
+// A star that overlaps a body as the level loads is taken at once and is gone before the first
+// drop, so every star check would pass without it: the gate names the level instead.
+TEST(AnalyserGateTest, AStarGoneAsTheLevelLoadsFailsTheLevel) {
+    WorkerPool pool(Content(), 1);
+    AnalyseOptions options;
+    options.parts = {"stars", "tips"};
+    const Analyser analyser(pool, options);
+    LevelReport r;
+    r.facts.tray = {"Board"};
+    r.facts.stars = {"StarPath", "StarCare"};
+    r.hasTips = true;
+    r.stored.ended = r.stored.won = true;
+    r.stored.stars = 2;
+    r.tipsLine = r.stored;
+    analyser.Gate(r);
+    ASSERT_EQ(r.gateFailures.size(), 1u);
+    EXPECT_NE(r.gateFailures[0].find("2 of the level's 3 stars"), std::string::npos) << r.gateFailures[0];
+
+    r.gateFailures.clear();
+    r.facts.stars.push_back("StarClever");
+    r.stored.stars = 3;
+    analyser.Gate(r);
+    EXPECT_TRUE(r.gateFailures.empty());
 }
 
 // The first level solved from nothing: a few random lines find a way over.

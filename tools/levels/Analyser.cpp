@@ -11,6 +11,7 @@ namespace {
 
 // Random drops "over the water" come down from this band above its surface (metres).
 constexpr float LowDrop = 0.3f, HighDrop = 1.5f;
+constexpr size_t StarsPerLevel = 3;  // one on the path, one for care, one for the clever line
 
 enum Streams : uint32_t { OverWater = 1, Anywhere = 2, Jitter = 3 };
 
@@ -258,6 +259,13 @@ void Analyser::Gate(LevelReport& r) const {
         fail.push_back("level: the level never came into play: " + r.nothing.problem);
         return;
     }
+    // A star that overlaps a body as the level loads is taken at once and gone before the first
+    // drop, so it would drop out of every star check below.
+    if (r.facts.stars.size() != StarsPerLevel)
+        fail.push_back(
+            fmt::format("level: {} of the level's {} stars are there as it comes into play (a star that "
+                        "overlaps a body is taken as the level loads)",
+                        r.facts.stars.size(), StarsPerLevel));
     if (!r.stored.Won() || r.stored.stars < static_cast<int>(r.facts.stars.size()))
         fail.push_back("level: the stored line takes " + Result(r.stored) + ", not a win with every star");
     const double randomLimit = r.level <= 1 ? 0.40 : 0.15;
