@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include <fmt/format.h>
@@ -106,6 +108,41 @@ struct Walk {
 
 }  // namespace
 
+namespace {
+
+// The last text read from each file and what it parsed to. Runs that load the same content
+// again (every attempt of a level builds the level, the car and the popups afresh) copy the
+// document instead of parsing it again; a file whose text changed is parsed anew.
+class ParseCache {
+public:
+    bool Find(const std::string& file, const std::string& text, json& out) {
+        std::lock_guard lock(_mutex);
+        auto it = _entries.find(file);
+        if (it == _entries.end() || it->second.text != text) return false;
+        out = it->second.doc;
+        return true;
+    }
+    void Keep(const std::string& file, std::string text, const json& doc) {
+        std::lock_guard lock(_mutex);
+        _entries[file] = Entry{std::move(text), doc};
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        json doc;
+    };
+    std::mutex _mutex;
+    std::map<std::string, Entry> _entries;
+};
+
+ParseCache& Parsed() {
+    static ParseCache cache;
+    return cache;
+}
+
+}  // namespace
+
 bool ContentReader::IsTemplateKey(const std::string& key) {
     return key.size() > 7 && key.compare(key.size() - 7, 7, ".prefab") == 0;
 }
@@ -118,11 +155,15 @@ json ContentReader::ReadJson(const std::string& key, const fs::path& root) {
     in.seekg(0);
     if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
         throw ContentError(key, "", "cannot read the file");
+    json doc;
+    if (Parsed().Find(file.string(), text, doc)) return doc;
     try {
-        return JsonText::Parse(text);
+        doc = JsonText::Parse(text);
     } catch (const JsonTextError& e) {
         throw ContentError(key, "", "malformed JSON: " + std::string(e.what()));
     }
+    Parsed().Keep(file.string(), std::move(text), doc);
+    return doc;
 }
 
 std::vector<ParsedFile> ContentReader::ReadWithTemplates(const std::string& key, const fs::path& root) {
