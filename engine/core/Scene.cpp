@@ -76,6 +76,7 @@ void Scene::Register(Component* c) {
     c->_sceneIndex = _components.size();
     _components.push_back(c);
     _hookListsStale = 0xFF;
+    ++_componentsVersion;
 }
 
 void Scene::Unregister(GameObject* go) {
@@ -242,6 +243,7 @@ void Scene::Compact() {
         }
     _components.resize(j);
     _hookListsStale = 0xFF;
+    ++_componentsVersion;
     j = 0;
     for (size_t i = 0; i < _objects.size(); ++i)
         if (GameObject* g = _objects[i]) {

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -48,19 +50,19 @@ public:
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : _components) {
+        for (uint32_t slot : SlotsOfType<T>()) {
+            Component* c = _components[slot];
             if (!c || c->IsDestroyPending()) continue;
-            auto* t = ComponentCast<T>(c);
-            if (t && (includeInactive || c->gameObject()->activeInHierarchy())) out.push_back(t);
+            if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(ComponentCast<T>(c));
         }
         return out;
     }
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : _components) {
+        for (uint32_t slot : SlotsOfType<T>()) {
+            Component* c = _components[slot];
             if (!c || c->IsDestroyPending()) continue;
-            auto* t = ComponentCast<T>(c);
-            if (t && (includeInactive || c->gameObject()->activeInHierarchy())) return t;
+            if (includeInactive || c->gameObject()->activeInHierarchy()) return ComponentCast<T>(c);
         }
         return nullptr;
     }
@@ -113,6 +115,21 @@ private:
     void ProcessDestroyQueue();
     template <typename F>
     void ForEachLive(uint8_t hook, F&& f);
+    // The slots in _components, in order, of the components that are a T. A slot holds the same
+    // component until it is emptied, and only registering and compacting move or add any, so the
+    // list is kept until one of those happens: scene-wide finds (the main camera, the game) run
+    // in every frame over scenes of a thousand components and more.
+    template <typename T>
+    const std::vector<uint32_t>& SlotsOfType() const {
+        TypeSlots& entry = _typeSlots[std::type_index(typeid(T))];
+        if (entry.version != _componentsVersion) {
+            entry.slots.clear();
+            for (size_t i = 0; i < _components.size(); ++i)
+                if (_components[i] && ComponentCast<T>(_components[i])) entry.slots.push_back(static_cast<uint32_t>(i));
+            entry.version = _componentsVersion;
+        }
+        return entry.slots;
+    }
     void HookFoundAbsent(uint8_t hook) { _hookListsStale |= hook; }
     // Runs a stage hook of every system by index: a hook may create a system (System<T>()), which
     // grows the list; the new one takes part from the next stage on.
@@ -138,6 +155,12 @@ private:
     // pass when components came, were compacted or found to leave the hook undefined.
     std::vector<uint32_t> _hookLists[3];
     uint8_t _hookListsStale = 0xFF;
+    struct TypeSlots {
+        uint64_t version = 0;
+        std::vector<uint32_t> slots;
+    };
+    mutable std::unordered_map<std::type_index, TypeSlots> _typeSlots;
+    uint64_t _componentsVersion = 1;  // moves on whenever a slot is added or the slots are compacted
     double _fixedAccumulator = 0.0;
     int _iterating = 0;
     bool _holes = false;

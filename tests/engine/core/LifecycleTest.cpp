@@ -268,3 +268,40 @@ TEST_F(LifecycleTest, HooksAComponentDefinesRunEveryFrameAndInOrderBesideOnesTha
     EXPECT_EQ(Take(), (V{"C:FixedUpdate", "A:Update", "D:Update", "E:Update", "C:LateUpdate", "C:FixedUpdate",
                          "A:Update", "D:Update", "E:Update", "C:LateUpdate"}));
 }
+
+namespace {
+
+struct Marker final : Component {};
+
+std::vector<std::string> Names(const std::vector<Marker*>& found) {
+    std::vector<std::string> out;
+    for (const Marker* m : found) out.push_back(m->gameObject()->name());
+    return out;
+}
+
+}  // namespace
+
+// Scene-wide finds keep what they found until components come or the scene compacts its slots:
+// each find after a change must see the scene as it is, in creation order.
+TEST_F(LifecycleTest, FindsSeeComponentsThatCameWentOrMovedSinceTheLastFind) {
+    auto make = [&](const char* name) { return scene.CreateGameObject(name)->AddComponent<Marker>(); };
+    make("a");
+    Marker* b = make("b");
+    EXPECT_EQ(Names(scene.FindObjectsOfType<Marker>()), (V{"a", "b"}));
+    make("c");
+    EXPECT_EQ(Names(scene.FindObjectsOfType<Marker>()), (V{"a", "b", "c"}));
+    Object::Destroy(b->gameObject());
+    // Until the end of the frame only the object is pending; its components are still found.
+    EXPECT_EQ(Names(scene.FindObjectsOfType<Marker>()), (V{"a", "b", "c"}));
+    Frame();  // destroyed and compacted
+    EXPECT_EQ(Names(scene.FindObjectsOfType<Marker>()), (V{"a", "c"}));
+    make("d");
+    scene.FindObjectOfType<Marker>()->gameObject()->SetActive(false);
+    EXPECT_EQ(Names(scene.FindObjectsOfType<Marker>()), (V{"c", "d"}));
+    EXPECT_EQ(Names(scene.FindObjectsOfType<Marker>(true)), (V{"a", "c", "d"}));
+    EXPECT_EQ(scene.FindObjectOfType<Marker>()->gameObject()->name(), "c");
+    // A find of a base class sees every kind derived from it, beside the final kind's own list.
+    scene.CreateGameObject("e")->AddComponent<InheritsUpdate>();
+    EXPECT_EQ(scene.FindObjectsOfType<UpdateOnly>().size(), 1u);
+    EXPECT_EQ(scene.FindObjectsOfType<Component>(true).size(), 4u + 4u);  // and every transform
+}
