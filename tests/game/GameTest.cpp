@@ -4,11 +4,13 @@
 
 #include "GameTestFixture.h"
 #include "engine/async/Executor.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/framework/PlayerShortcut.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/tween/Tweens.h"
+#include "game/DragAid.h"
 #include "game/Guide.h"
 #include "game/ui/popups/LevelItem.h"
 
@@ -433,6 +435,34 @@ TEST_F(GameTest, CollidersWithoutAMaterialGetTheCommonOneAtEveryReset) {
     EXPECT_EQ(board->GetComponentInChildren<BoxCollider>()->sharedMaterial, common);
     EXPECT_EQ(game->car()->GetComponent<BoxCollider>()->sharedMaterial, common);
     EXPECT_EQ(prop->GetComponent<BoxCollider>()->sharedMaterial, own);
+}
+
+// The drag aid answers the refusals of the board in play, follows the game to the next board, and
+// once gone is never called by a board that outlives it (its listener would run on freed memory).
+TEST_F(GameTest, TheDragAidHearsOnlyTheBoardInPlayAndOnlyWhileItLives) {
+    StartGame();
+    auto* aid = scene.CreateGameObject("DragAid")->AddComponent<DragAid>();
+    aid->game = game;
+    aid->refuseSound = AudioClip::FromSamples("refuse", 44100, 1, std::vector<int16_t>(441, 0));
+    auto& backend = dynamic_cast<NullAudioBackend&>(audio->backend());
+    auto refusals = [&] { return backend.RequestsOf(AudioRequest::Kind::Play, "refuse").size(); };
+    GameLevel* first = Play(1);
+    Frames(1);
+    first->OnCreateLastFloatObject.Invoke(false);
+    EXPECT_EQ(refusals(), 1u);
+    first->OnCreateLastFloatObject.Invoke(true);
+    EXPECT_EQ(refusals(), 1u) << "a piece that was placed is no refusal";
+
+    game->OnClickReset();
+    ASSERT_TRUE(FramesUntil([&] { return game->gameLevel() != nullptr && game->gameLevel() != first; }));
+    Frames(1);
+    game->gameLevel()->OnCreateLastFloatObject.Invoke(false);
+    EXPECT_EQ(refusals(), 2u) << "the aid follows the game to the new board";
+
+    Object::Destroy(aid->gameObject());
+    Frames(1);
+    game->gameLevel()->OnCreateLastFloatObject.Invoke(false);
+    EXPECT_EQ(refusals(), 2u) << "a destroyed aid hears nothing";
 }
 
 }  // namespace
