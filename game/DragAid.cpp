@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioManager.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
@@ -33,6 +34,9 @@ void SetOnTop(GameObject* go, bool on) {
 constexpr float FlyBack = 0.22f, Shake = 0.35f;
 // Seconds a piece must be held before its refusal counts as a drop somewhere.
 constexpr double MinAimSeconds = 0.25;
+// Units of screen kept free between the full tray and the control column, and at least between
+// the safe area's left edge and the tray (as Back has).
+constexpr float ColumnGap = 20.0f, TrayMargin = 20.0f;
 
 }  // namespace
 
@@ -87,6 +91,8 @@ void DragAid::UpdateTray(GameLevel* board) {
             }
     // As wide as its icons: from its left edge to the right edge of the last one still in it.
     auto* panelRect = panel->GetComponent<RectTransform>();
+    if (panelRect) KeepTrayInside(*panelRect);
+    if (panelRect && board) FitIcons(*board, *panelRect);
     if (panelRect && last) {
         if (_fullTrayWidth <= 0.0f) _fullTrayWidth = panelRect->sizeDelta.x;
         const glm::vec4 p = panelRect->screenRect(), r = last->screenRect();
@@ -106,6 +112,50 @@ void DragAid::UpdateTray(GameLevel* board) {
     // It stays active (the board lays its icons out in it); at no height nothing of it is drawn
     // or can be touched.
     if (next != now) t->SetLocalScale({1.0f, next, 1.0f});
+}
+
+void DragAid::KeepTrayInside(RectTransform& panel) {
+    // The tray stands where the content puts it, left of the screen's middle; on a narrow
+    // screen that place falls off the left edge, and then it starts at the edge instead.
+    if (!_trayHomeX) _trayHomeX = panel.anchoredPosition.x;
+    const float ppu = panel.parentFrame().pixelsPerUnit.x;
+    if (ppu <= 0.0f) return;
+    const float homeLeft = panel.screenRect().x + (*_trayHomeX - panel.anchoredPosition.x) * ppu;
+    const float leastLeft = Screen::safeArea().x + TrayMargin * ppu;
+    const float x = *_trayHomeX + std::max(0.0f, leastLeft - homeLeft) / ppu;
+    if (x != panel.anchoredPosition.x) panel.anchoredPosition.x = x;
+}
+
+void DragAid::FitIcons(GameLevel& board, RectTransform& panel) {
+    // Measured while the tray is full, so the icons keep one size for the whole attempt.
+    RectTransform* content = nullptr;
+    RectTransform* last = nullptr;
+    for (const auto& icon : board.icons) {
+        if (!icon || !icon->gameObject()->activeSelf()) return;
+        last = icon->GetComponent<RectTransform>();
+        if (!last) return;
+        if (Transform* parent = icon->transform()->parent())
+            content = parent->gameObject()->GetComponent<RectTransform>();
+    }
+    const RectTransform* column = controls.Get();
+    if (!content || !last || !column) return;
+    // Pixels per unit of the content as it is drawn now, and as it would be at its own size.
+    const float contentPpu = content->pixelsPerUnit(), unscaledPpu = content->parentFrame().pixelsPerUnit.x;
+    const float panelPpu = panel.pixelsPerUnit();
+    if (contentPpu <= 0.0f || unscaledPpu <= 0.0f || panelPpu <= 0.0f) return;
+    const glm::vec4 c = content->screenRect(), r = last->screenRect(), k = column->screenRect();
+    // The icons' extent in the content's own units, whatever scale it has now; a flight back
+    // to a slot does not count.
+    const float right = r.x + r.z - last->transform()->localPosition().x * last->parentFrame().pixelsPerUnit.x;
+    const float extent = (right - c.x) / contentPpu;
+    const float iconUnits = std::min(std::abs(r.z), std::abs(r.w)) / contentPpu;
+    const float room = std::min(k.x, k.x + k.z) - c.x - (trayEndPadding + ColumnGap) * panelPpu;
+    if (extent <= 0.0f || iconUnits <= 0.0f || room <= 0.0f) return;
+    const float fit = room / (extent * unscaledPpu);
+    const float smallest = minIconMm * Screen::PixelsPerMillimetre() / (iconUnits * unscaledPpu);
+    const float scale = std::clamp(fit, std::min(1.0f, smallest), 1.0f);
+    if (std::abs(scale - content->transform()->localScale().x) > 1e-4f)
+        content->transform()->SetLocalScale({scale, scale, 1.0f});
 }
 
 void DragAid::PlaceMarker(FloatObject& piece) {

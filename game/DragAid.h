@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -11,7 +12,8 @@
 
 namespace Engine {
 class AudioClip;
-}
+class RectTransform;
+}  // namespace Engine
 
 namespace Ondrel::Game {
 
@@ -35,6 +37,10 @@ public:
     Engine::ObjectRef<Engine::GameObject> tray;
     // Units of panel beyond the last icon's right edge.
     float trayEndPadding = 50.0f;
+    // The control column (GO at its foot) the full tray must stop short of: on a small phone
+    // the icons shrink to fit, though never under `minIconMm` across.
+    Engine::ObjectRef<Engine::RectTransform> controls;
+    float minIconMm = 9.0f;
     float trayShrinkSeconds = 0.2f;
     std::shared_ptr<Engine::AudioClip> pickUpSound;
     std::shared_ptr<Engine::AudioClip> refuseSound;
@@ -55,6 +61,8 @@ private:
     void OnRefused();
     void PlaceMarker(FloatObject& piece);
     void UpdateTray(GameLevel* board);
+    void KeepTrayInside(Engine::RectTransform& panel);
+    void FitIcons(GameLevel& board, Engine::RectTransform& panel);
     void Play(const std::shared_ptr<Engine::AudioClip>& clip, float volume = 1.0f);
 
     Engine::ObjectRef<GameLevel> _board;
@@ -62,6 +70,7 @@ private:
     Engine::ObjectRef<FloatObject> _held;
     glm::vec3 _lastHeldAt{0.0f};
     float _fullTrayWidth = 0.0f;
+    std::optional<float> _trayHomeX;
     double _heldSince = 0.0;
     static inline int _refusals = 0;
 };

@@ -42,6 +42,8 @@ void GameContentTypes::Register() {
         .Field("tray", &DragAid::tray)
         .Field("trayShrinkSeconds", &DragAid::trayShrinkSeconds)
         .Field("trayEndPadding", &DragAid::trayEndPadding)
+        .Field("controls", &DragAid::controls)
+        .Field("minIconMm", &DragAid::minIconMm)
         .Field("pickUpSound", &DragAid::pickUpSound)
         .Field("refuseSound", &DragAid::refuseSound)
         .Field("knockSound", &DragAid::knockSound)
