@@ -3,15 +3,44 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/core/Invoker.h"
+#include "engine/framework/ComponentCache.h"
+#include "engine/framework/FrameworkSingleton.h"
+#include "engine/framework/SaveManager.h"
+#include "engine/framework/SignalBus.h"
 #include "tests/support/FreshEngineContext.h"
 
 namespace {
 
+// The run-wide services that live outside the engine context, back to how a run starts: no
+// loaded templates, no subscriptions, no remembered look-ups, no sound manager, no framework
+// singletons, no pending invokes, no saved-value registrations. In the order the level tool
+// ends a run: templates and listeners first, so nothing they hold reaches a service that is
+// already gone.
+void ResetRunWideServices() {
+    Engine::Assets::UnloadAll();
+    Engine::SignalBus::Clear();
+    Engine::ComponentCache::Clear();
+    Engine::AudioManager::Shutdown();
+    Engine::FrameworkSingletonBase::ResetAll();
+    Engine::Invoker::Clear();
+    Engine::SaveManager::Reset();
+}
+
 // Each test runs in an engine context of its own, from before its fixture is built until after
-// it is gone, so no clock, screen or setting a test changes reaches the next one.
+// it is gone, so no clock, screen or setting a test changes reaches the next one; the services
+// outside the context start clean and are cleared again while the test's context is current.
 class FreshContextPerTest final : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { _context.emplace(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { _context.reset(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        _context.emplace();
+        ResetRunWideServices();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        ResetRunWideServices();
+        _context.reset();
+    }
 
     std::optional<TestSupport::FreshEngineContext> _context;
 };
