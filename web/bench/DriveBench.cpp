@@ -1,7 +1,9 @@
 // The game's frame while the car drives (its code and the physics, no drawing) on real levels,
 // replayed from their stored solutions: the WebAssembly counterpart of the native benchmark
-// BM_LevelDriveFrame, run under node (tools/web bench prints both).
+// BM_LevelDriveFrame, run under node (tools/web bench prints both, the native one repeated as
+// often, so their medians compare).
 // Usage: node ondrel-drive-bench.js CONTENT_ROOT [LEVEL...]   (levels counted from 1)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,20 +37,30 @@ int main(int argc, char** argv) {
             continue;
         }
         const LevelReplay replay(root);
-        double mean = 0.0, worst = 0.0;
-        const int runs = 3;
-        for (int run = 0; run < runs; ++run) {
+        // The engine compiles WebAssembly lazily and optimises what runs hot, so the first replay
+        // pays for compiling; it is run once untimed, and the timed ones are compared by their
+        // best and their median, which a busy machine's pauses move least.
+        constexpr int warmups = 1, runs = 5;
+        std::vector<double> means;
+        double worst = 0.0;
+        for (int run = 0; run < warmups + runs; ++run) {
             const ReplayResult r = replay.Run(solution);
             if (!r.problem.empty() || r.driveFrames == 0) {
                 std::printf("level %d: %s\n", level, r.problem.empty() ? "the car never drove" : r.problem.c_str());
                 ++failures;
+                means.clear();
                 break;
             }
-            mean += r.driveFrameSeconds / r.driveFrames / runs;
-            if (r.worstDriveFrameSeconds > worst) worst = r.worstDriveFrameSeconds;
+            if (run < warmups) continue;
+            means.push_back(r.driveFrameSeconds / r.driveFrames);
+            worst = std::max(worst, r.worstDriveFrameSeconds);
         }
-        std::printf("level %d: %.1f us mean frame while driving, %.1f us worst (wasm, %d runs)\n", level, mean * 1e6,
-                    worst * 1e6, runs);
+        if (means.empty()) continue;
+        std::sort(means.begin(), means.end());
+        std::printf(
+            "level %d: %.1f us best, %.1f us median frame while driving, %.1f us worst frame (%d runs after %d "
+            "untimed)\n",
+            level, means.front() * 1e6, means[means.size() / 2] * 1e6, worst * 1e6, runs, warmups);
     }
     return failures ? 1 : 0;
 }
