@@ -28,6 +28,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/RectTransform.h"
@@ -218,6 +219,10 @@ EMSCRIPTEN_KEEPALIVE void ondrel_start(int storageKept) {
     }
     // Each committed save is copied to the browser's storage at once (the page coalesces them).
     SaveStore::SetWrittenHook([] { EM_ASM({ Ondrel.persist(); }); });
+    // The shadow map's texels (?shadows=N): a cost of every frame in which something moves,
+    // whatever the canvas's size.
+    if (const int texels = EM_ASM_INT({ return Ondrel.shadowTexels(); }); texels > 0)
+        RenderSettings::Current().shadowResolution = texels;
     // The browser paces the frames (its animation loop, at the display's rate).
     QualitySettings::SetVSyncCount(1);
     EM_ASM({ Ondrel.started(); });

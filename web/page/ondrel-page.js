@@ -203,6 +203,13 @@
     dynamicResolution() {
       return params.get('dynres') !== '0';
     },
+    // The shadow map's size in texels (?shadows=N to try others). Half the desktop's: the map is
+    // drawn again in every frame where something moves, whatever the canvas's size, and at the
+    // desktop's size it cost a software-rendered level 35 two thirds of its frame rate.
+    shadowTexels() {
+      const v = parseInt(params.get('shadows') || '512', 10);
+      return Number.isFinite(v) && v > 0 ? v : 512;
+    },
     // ?stats: frame times once a second, over the game and in the console.
     statsShown() {
       return params.has('stats');
