@@ -48,6 +48,12 @@ ondrel_web_library(PkgConfig::SDL2_MIXER LIBS SDL2_mixer INCLUDES ${inc}/SDL2 LI
 ondrel_web_library(PkgConfig::SDL2_TTF LIBS SDL2_ttf freetype INCLUDES ${inc}/SDL2 ${inc}/freetype2 LINK SDL2::SDL2)
 ondrel_web_library(PkgConfig::SDL2_IMAGE LIBS SDL2_image INCLUDES ${inc}/SDL2 LINK SDL2::SDL2)
 
+# The game's code at -O2, not CMake's -O3 for Release: the frame while driving measured 1.6-1.9x
+# faster at -O2 on level 1 and 5-15% faster on level 35 under node (tools/web bench), the same
+# with Bullet at -O2 or -O3; -msimd128, LTO and emmalloc measured no better.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 # WebAssembly's own exceptions: emscripten's JavaScript ones route every call that may throw
 # through JavaScript, which made the game's frame about a fifth slower and its code 8% larger.
 set(ONDREL_WEB_EH -fwasm-exceptions CACHE STRING "How the web build throws: -fwasm-exceptions or -fexceptions")
