@@ -226,8 +226,8 @@ EMSCRIPTEN_KEEPALIVE void ondrel_start(int storageKept) {
     // The browser paces the frames (its animation loop, at the display's rate).
     QualitySettings::SetVSyncCount(1);
     EM_ASM({ Ondrel.started(); });
-    page.pressed = InputSystem::onFingerDown.Subscribe([](Finger&) { ++page.presses; });
-    page.released = InputSystem::onFingerUp.Subscribe([](Finger& f) {
+    page.pressed = InputSystem::onFingerDown().Subscribe([](Finger&) { ++page.presses; });
+    page.released = InputSystem::onFingerUp().Subscribe([](Finger& f) {
         ++page.releases;
         page.taps += f.tapped;
     });
