@@ -433,6 +433,28 @@ async function lastLevel(browser, base) {
 
 async function faults(browser, base) {
   const url = `${base}?msaa=0&dpr=1`;
+  await step('?stats shows the frame times over the game and logs them once a second', async () => {
+    const f = await freshPage(browser);
+    try {
+      await f.page.goto(`${url}&stats`);
+      await started(f.page);
+      const statLines = () => f.log.filter((l) => /frame stats: /.test(l));
+      await logged(f.log, /frame stats: /, 10);
+      const t0 = Date.now(), before = statLines().length;
+      await waitFor('two more lines', 10, async () => statLines().length >= before + 2);
+      const lines = statLines();
+      const last = lines[lines.length - 1];
+      const m = /frame stats: ([\d.]+) fps, frames (\d+), interval mean [\d.]+ ms, p95 [\d.]+ ms, worst [\d.]+ ms; game's work mean [\d.]+ ms, p95 [\d.]+ ms, worst [\d.]+ ms; canvas \d+x\d+/.exec(last);
+      if (!m || !(Number(m[2]) > 0)) throw new Error(`unexpected line: ${last}`);
+      const seconds = (Date.now() - t0) / 1000;
+      if (seconds < 1.5) throw new Error(`two lines came ${seconds.toFixed(1)} s apart, not one a second`);
+      const shown = await f.page.evaluate(() => !document.getElementById('stats').hidden && document.getElementById('stats').textContent);
+      if (!shown || !/fps/.test(shown)) throw new Error(`the overlay shows "${shown}"`);
+      return `${m[1]} fps`;
+    } finally {
+      await f.context.close();
+    }
+  });
   await step('without WebGL2 the page says so and downloads nothing more', async () => {
     const f = await freshPage(browser, () => {
       const get = HTMLCanvasElement.prototype.getContext;
