@@ -58,9 +58,7 @@ protected:
 
     void TearDown() override {
         Ondrel::Widgets::Popup::PopupManager::Reset();
-        Assets::UnloadAll();
         ProjectSettings::Reset();
-        FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
     }
 

@@ -43,10 +43,7 @@ TEST(AccountTest, PassLevelKeepsOneEntryPerLevelInFirstPassedOrderWithTheBestSta
 class AccountManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { SaveStore::SetDataDirectory(dir); }
-    void TearDown() override {
-        Engine::FrameworkSingletonBase::ResetAll();
-        SaveStore::CloseDefault();
-    }
+    void TearDown() override { SaveStore::CloseDefault(); }
     // Ends the run and starts the app again on the same data directory.
     void Restart() {
         Engine::FrameworkSingletonBase::ResetAll();

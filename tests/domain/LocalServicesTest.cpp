@@ -29,9 +29,9 @@ class LocalServicesTest : public ::testing::Test {
 protected:
     void SetUp() override { Engine::Application::SetHeadless(true); }
     void TearDown() override {
+        // The singletons before the services: they still hold on to them.
         Engine::FrameworkSingletonBase::ResetAll();
         Services::Reset();
-        Engine::Invoker::Clear();
     }
     void WriteSettings(double fillRate) {
         std::ifstream in(std::string(std::getenv("ONDREL_SOURCE_DIR")) + "/config/settings.example.json");

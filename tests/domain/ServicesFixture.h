@@ -45,7 +45,6 @@ protected:
         // Singletons first: they still hold on to the services.
         Engine::FrameworkSingletonBase::ResetAll();
         Ondrel::Platform::Services::Reset();
-        Engine::Invoker::Clear();
     }
     // Finishes the remote-config start-up of AnalyticsManager with these remote values.
     void FinishRemoteConfig(std::map<std::string, std::string> values, bool fetchOk = true) {

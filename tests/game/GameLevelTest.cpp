@@ -30,7 +30,6 @@ protected:
     void SetUp() override {
         LevelPlayFixture::SetUp();
         SaveStore::SetDataDirectory(dataDir);
-        FrameworkSingletonBase::ResetAll();
         Domain::AccountManager::Instance().Account().guide = false;
 
         GameObject* canvas = scene.CreateGameObject("Canvas");
@@ -44,7 +43,6 @@ protected:
 
     void TearDown() override {
         scene.Clear();
-        FrameworkSingletonBase::ResetAll();
         SaveStore::CloseDefault();
         LevelPlayFixture::TearDown();
     }

@@ -74,11 +74,7 @@ protected:
 
     void SetUp() override {
         Engine::SaveStore::SetDataDirectory(dataDir);
-        Engine::SaveManager::Reset();
-        Engine::FrameworkSingletonBase::ResetAll();
         Widgets::Popup::PopupManager::Reset();
-        Engine::SignalBus::Clear();
-        Engine::Assets::UnloadAll();
         const char* source = std::getenv("ONDREL_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         Engine::AssetKeys::SetContentRoot(std::filesystem::path(source) / "tests/game/fixtures");
@@ -109,14 +105,9 @@ protected:
         SettleLoads();
         scene.Clear();
         Widgets::Popup::PopupManager::Reset();
-        Engine::Assets::UnloadAll();
-        Engine::SignalBus::Clear();
-        Engine::ComponentCache::Clear();
-        Engine::AudioManager::Shutdown();
+        // The singletons before the services: the ad manager still listens to the ad SDK.
         Engine::FrameworkSingletonBase::ResetAll();
         Platform::Services::Reset();
-        Engine::Invoker::Clear();
-        Engine::SaveManager::Reset();
         Engine::SaveStore::CloseDefault();
     }
 

@@ -26,14 +26,8 @@ namespace {
 // A canvas with the dimming mask, three steps of hollow and text, and a tray icon to point at.
 class GuideTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SaveStore::SetDataDirectory(dataDir);
-        FrameworkSingletonBase::ResetAll();
-    }
-    void TearDown() override {
-        FrameworkSingletonBase::ResetAll();
-        SaveStore::CloseDefault();
-    }
+    void SetUp() override { SaveStore::SetDataDirectory(dataDir); }
+    void TearDown() override { SaveStore::CloseDefault(); }
 
     RectTransform* Rect(const std::string& name, Transform* parent, glm::vec2 position) {
         GameObject* go = scene->CreateGameObject(name, parent);

@@ -66,8 +66,6 @@ protected:
         surface->isTrigger = true;
     }
 
-    void TearDown() override { Engine::AudioManager::Shutdown(); }
-
     static int FreeLayer() {
         for (int i = 8; i < Engine::Layers::Count; ++i)
             if (Engine::Layers::Name(i).empty()) return i;
@@ -152,11 +150,9 @@ protected:
         ContentTypes::RegisterAll();
         const char* source = std::getenv("ONDREL_SOURCE_DIR");
         Engine::AssetKeys::SetContentRoot(source ? source : ".");
-        Engine::Assets::UnloadAll();
     }
     void TearDown() override {
         scene.Clear();
-        Engine::Assets::UnloadAll();
         Engine::AssetKeys::SetContentRoot(".");
         LevelPlayFixture::TearDown();
     }

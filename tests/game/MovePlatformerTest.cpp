@@ -24,11 +24,9 @@ protected:
         RenderContentTypes::Register();
         const char* source = std::getenv("ONDREL_SOURCE_DIR");
         root = source ? source : ".";
-        Assets::UnloadAll();
     }
     void TearDown() override {
         scene.Clear();
-        Assets::UnloadAll();
         AssetKeys::SetContentRoot(".");
         LevelPlayFixture::TearDown();
     }

@@ -62,7 +62,6 @@ TEST(TapSoundTest, EveryButtonAnswersThePressButATrayIconLeavesItToThePiece) {
         press({960 - 300, 540});
         EXPECT_EQ(backend->RequestsOf(AudioRequest::Kind::Play, "tap").size(), 1u) << "a destroyed tap sound is silent";
     }
-    AudioManager::Shutdown();
 }
 
 }  // namespace

@@ -83,10 +83,7 @@ protected:
         toasts->AddComponent<RectTransform>()->StretchToParent();
         toasts->AddComponent<Toast::ToastCanvas>();
     }
-    void TearDown() override {
-        PopupManager::Reset();
-        Assets::UnloadAll();
-    }
+    void TearDown() override { PopupManager::Reset(); }
     void SetToastDuration(float seconds) {
         const auto path = root / "Assets/Ondrel/Prefabs/Toast.prefab";
         std::ifstream in(path);

@@ -20,10 +20,7 @@ protected:
         camObject->AddComponent<Camera>();
         actions = scene.CreateGameObject("Actions")->AddComponent<Actions>();
     }
-    void TearDown() override {
-        PlayerShortcut::Set(nullptr);
-        ComponentCache::Clear();
-    }
+    void TearDown() override { PlayerShortcut::Set(nullptr); }
     void Run() {
         Task<> run = actions->Run();
         ASSERT_TRUE(run.IsCompleted());

@@ -14,7 +14,6 @@ namespace {
 
 class RenderInstructionsTest : public ::testing::Test {
 protected:
-    void TearDown() override { ComponentCache::Clear(); }
     Scene scene;
 };
 

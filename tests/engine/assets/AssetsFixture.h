@@ -25,13 +25,9 @@ protected:
     void SetUp() override {
         Engine::AssetKeys::SetContentRoot(FixtureRoot());
         Engine::ProjectSettings::Load();
-        Engine::Assets::UnloadAll();
         Probe::hooks.clear();
     }
-    void TearDown() override {
-        Engine::Assets::UnloadAll();
-        Engine::ProjectSettings::Reset();
-    }
+    void TearDown() override { Engine::ProjectSettings::Reset(); }
     // Frames until the task is done: worker results come back at a frame's update stage.
     template <typename T>
     void RunUntilDone(Engine::Task<T>& task) {

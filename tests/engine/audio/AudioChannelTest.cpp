@@ -278,7 +278,6 @@ TEST(AudioSceneChange, FadesCarryOnInTheNextScene) {
     EXPECT_EQ(completed, 0);
     next.RunFrames(1, 0.1f);
     EXPECT_EQ(completed, 1);
-    AudioManager::Shutdown();
 }
 
 }  // namespace

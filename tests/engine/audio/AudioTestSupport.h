@@ -19,8 +19,6 @@ protected:
     AudioFixture() : manager(AudioManager::Start(std::make_unique<NullAudioBackend>())) {
         device = static_cast<NullAudioBackend*>(&manager.backend());
     }
-    ~AudioFixture() override { AudioManager::Shutdown(); }
-
     void Frames(int n) { scene.RunFrames(n, 0.1f); }
 
     // A clip of constant samples, `seconds` long at 1 kHz.

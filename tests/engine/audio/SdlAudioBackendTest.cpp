@@ -171,11 +171,9 @@ TEST(SdlAudioBackend, PitchStepsAreFine) {
 
 TEST(AudioManagerStart, HeadlessRunsUseTheSilentDevice) {
     Application::SetHeadless(true);
-    AudioManager::Shutdown();
     AudioManager& manager = AudioManager::Start();
     EXPECT_EQ(manager.backend().Name(), "null");
     EXPECT_EQ(&AudioManager::Start(), &manager);  // one per run
-    AudioManager::Shutdown();
 }
 
 }  // namespace

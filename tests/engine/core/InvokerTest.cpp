@@ -25,7 +25,6 @@ struct Retrier : Component {
 
 class InvokerTest : public ::testing::Test {
 protected:
-    void TearDown() override { Invoker::Clear(); }
     Retrier* Make() { return scene.CreateGameObject("r")->AddComponent<Retrier>(); }
     Scene scene;
 };

@@ -12,7 +12,6 @@ struct Fancy : Label {};
 
 class ComponentCacheTest : public ::testing::Test {
 protected:
-    void TearDown() override { ComponentCache::Clear(); }
     Scene scene;
 };
 

@@ -19,14 +19,8 @@ namespace {
 
 class SaveManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SaveStore::SetDataDirectory(dir);
-        SaveManager::Reset();
-    }
-    void TearDown() override {
-        SaveManager::Reset();
-        SaveStore::CloseDefault();
-    }
+    void SetUp() override { SaveStore::SetDataDirectory(dir); }
+    void TearDown() override { SaveStore::CloseDefault(); }
     // A fresh run of the app: nothing in memory, the same data directory.
     void Restart() {
         SaveManager::Reset();
@@ -114,5 +108,4 @@ TEST_F(SaveManagerTest, AudioVolumesSurviveARestart) {
     EXPECT_EQ(audio.soundEffectsVolume(), 0.2f);
     EXPECT_EQ(audio.ambientVolume(), 0.6f);
     EXPECT_EQ(audio.masterVolume(), 1.0f);
-    AudioManager::Shutdown();
 }

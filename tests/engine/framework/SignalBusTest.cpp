@@ -14,7 +14,6 @@ namespace {
 
 class SignalBusTest : public ::testing::Test {
 protected:
-    void TearDown() override { SignalBus::Clear(); }
     // Receivers are just distinct addresses here.
     const int a = 0, b = 0, c = 0;
     std::vector<std::string> calls;

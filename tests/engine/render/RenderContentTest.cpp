@@ -55,7 +55,6 @@ TEST(RenderContentTest, PrefabFieldsReachTheRenderComponents) {
     EXPECT_FLOAT_EQ(boom->colorOverLifetime[1].color.a, 0.0f);
     EXPECT_EQ(boom->startSpeed, glm::vec2(3, 8));
     EXPECT_TRUE(boom->additive);
-    Assets::UnloadAll();
 }
 
 }  // namespace

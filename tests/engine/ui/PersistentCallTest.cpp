@@ -48,7 +48,6 @@ protected:
         std::filesystem::create_directories(root / "Assets");
         AssetKeys::SetContentRoot(root);
     }
-    void TearDown() override { Assets::UnloadAll(); }
     GameObject* Build(const std::string& controlsOfPanel) {
         std::ofstream(root / "Assets/Panel.prefab") << R"({"name": "Panel", "children": [
             {"id": "game", "name": "Game", "components": [{"type": "Controls"}]},

@@ -26,14 +26,8 @@ std::filesystem::path FixtureRoot() {
 // UI content from prefab files (dot.png is a 4x4 picture of colour 10, 20, 30).
 class PrefabUiTest : public UiFixture {
 protected:
-    void SetUp() override {
-        AssetKeys::SetContentRoot(FixtureRoot());
-        Assets::UnloadAll();
-    }
-    void TearDown() override {
-        Assets::UnloadAll();
-        AssetKeys::SetContentRoot(".");
-    }
+    void SetUp() override { AssetKeys::SetContentRoot(FixtureRoot()); }
+    void TearDown() override { AssetKeys::SetContentRoot("."); }
 };
 
 }  // namespace

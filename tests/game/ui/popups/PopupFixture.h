@@ -48,13 +48,10 @@ protected:
 
     void SetUp() override {
         Engine::SaveStore::SetDataDirectory(dataDir);
-        Engine::SaveManager::Reset();
-        Engine::FrameworkSingletonBase::ResetAll();
         const char* source = std::getenv("ONDREL_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         Engine::AssetKeys::SetContentRoot(source);
         Widgets::Popup::PopupManager::Reset();
-        Engine::SignalBus::Clear();
         for (const char* name : {"GameNext", "GameRestart", "GameSelectLevel", "SelectLevel"})
             Engine::SignalBus::Subscribe(static_cast<const void*>(this), name, [this](const Engine::SignalArgs& a) {
                 sent.push_back({a.name, a.invoker, Widgets::Popup::PopupManager::OpenPopups().size()});
@@ -67,11 +64,6 @@ protected:
 
     void TearDown() override {
         Widgets::Popup::PopupManager::Reset();
-        Engine::Assets::UnloadAll();
-        Engine::SignalBus::Clear();
-        Engine::AudioManager::Shutdown();
-        Engine::FrameworkSingletonBase::ResetAll();
-        Engine::SaveManager::Reset();
         Engine::SaveStore::CloseDefault();
     }
 
