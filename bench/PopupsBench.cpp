@@ -8,6 +8,7 @@
 #include "engine/assets/AssetKeys.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/framework/FrameworkSingleton.h"
@@ -27,6 +28,9 @@ namespace {
 
 // The level selection's real content, loaded once, over a popup canvas; a player half-way through.
 struct LevelSelection {
+    // A run of its own, before the scene and gone after it: the screen size set here goes with it.
+    EngineContext context;
+    EngineContext::Installed installed{context};
     Scene scene;
     Transform* canvas = nullptr;
     AssetLoad<GameObject> load;

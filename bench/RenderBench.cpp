@@ -2,6 +2,7 @@
 
 #include "engine/render/Gl.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -19,7 +20,9 @@ namespace {
 // GPU has finished. Arguments: shadow map size, MSAA samples, whether the car drives (the
 // shadow map is redrawn every frame) or the scene stands still (placing view).
 void BM_RenderLevelFrame(benchmark::State& state) {
-    RenderSettings::Reset();
+    // A run of its own: the default look, and the shadow size set here goes with it.
+    EngineContext context;
+    EngineContext::Installed installed{context};
     RenderSettings::Current().shadowResolution = static_cast<int>(state.range(0));
     WindowOptions options;
     options.offscreen = true;
@@ -57,7 +60,6 @@ void BM_RenderLevelFrame(benchmark::State& state) {
         state.counters["uiQuads"] = static_cast<double>(render.uiDrawList().quads.size());
     }
     state.SetLabel(window->glRenderer());
-    RenderSettings::Reset();
 }
 BENCHMARK(BM_RenderLevelFrame)
     ->ArgNames({"shadowMap", "msaa", "driving"})
@@ -76,7 +78,8 @@ namespace {
 // MSAA) at the given size, whole or with one pass left out (1 shadows, 2 water, 3 particles,
 // 4 the UI); a pass costs the whole frame's time less the time without it.
 void BM_RenderPass(benchmark::State& state) {
-    RenderSettings::Reset();
+    EngineContext context;
+    EngineContext::Installed installed{context};
     WindowOptions options;
     options.offscreen = true;
     options.width = static_cast<int>(state.range(0));
@@ -113,7 +116,6 @@ void BM_RenderPass(benchmark::State& state) {
         }
     }
     state.SetLabel(window->glRenderer());
-    RenderSettings::Reset();
 }
 BENCHMARK(BM_RenderPass)
     ->ArgNames({"w", "h", "without"})

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
@@ -20,6 +21,9 @@ namespace {
 // A level-selection-sized screen: 35 buttons in a grid, each with a background, a number and
 // three star images.
 struct LevelGrid {
+    // A run of its own, before the scene and gone after it: the screen size set here goes with it.
+    EngineContext context;
+    EngineContext::Installed installed{context};
     Scene scene;
     LevelGrid() {
         Screen::SetSize(1920, 1080);

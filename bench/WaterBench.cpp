@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -67,6 +68,9 @@ BENCHMARK(BM_WaterForcesOneBody);
 // meshes (balls, barrels lying along Z, drums from convex meshes) on gently waving water, 20
 // static colliders and a parked car with four wheel bodies on hinges.
 static void BM_LevelPhysicsStep(benchmark::State& state) {
+    // A run of its own: the collision matrix set here goes with it.
+    EngineContext context;
+    EngineContext::Installed installed{context};
     for (const char* n : {"Ground", "Car", "Wheel", "Wave"})
         if (Layers::NameToLayer(n) < 0)
             for (int l = 8; l < 32; ++l)
@@ -129,6 +133,5 @@ static void BM_LevelPhysicsStep(benchmark::State& state) {
     for (auto _ : state) scene.Tick(0.02f);
     state.counters["floating"] = static_cast<double>(sub);
     state.counters["bodies"] = static_cast<double>(scene.System<PhysicsWorld>().bodyCount());
-    Physics::ResetLayerCollisions();
 }
 BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
