@@ -51,7 +51,8 @@ void PopupContentTypes::Register() {
     ComponentType<LevelSectionPopup>("LevelSectionPopup")
         .Base<Popup>()
         .Field("levelItemTemplate", &LevelSectionPopup::levelItemTemplate)
-        .Field("itemContainer", &LevelSectionPopup::itemContainer);
+        .Field("itemContainer", &LevelSectionPopup::itemContainer)
+        .Field("panel", &LevelSectionPopup::panel);
     ComponentType<SettingPopup>("SettingPopup")
         .Base<Popup>()
         .Field("versionText", &SettingPopup::versionText)

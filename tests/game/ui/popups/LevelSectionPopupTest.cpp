@@ -125,3 +125,26 @@ TEST_F(LevelSectionPopupTest, ChoosingAnOpenLevelSendsItOnceClosesAndClicks) {
     EXPECT_FALSE(chosen);  // destroyed with the popup
     EXPECT_EQ(sent.size(), 1u);
 }
+
+// Canvas widths of the popup canvas on landscape screens: the full layout where it fits, and on
+// narrower ones a grid and close button inside the canvas with tiles no smaller than 140 units.
+TEST(LevelGridFitTest, GridAndCloseButtonStayOnTheCanvas) {
+    struct Case {
+        float canvasWidth;
+        int columns;
+        bool fullSize;
+    };
+    for (const Case& c : {Case{1920.0f, 9, true}, Case{1824.0f, 9, true}, Case{1539.5f, 9, false},
+                          Case{1474.2f, 9, false}, Case{1300.0f, 8, false}, Case{900.0f, 5, false}}) {
+        SCOPED_TRACE(testing::Message() << "canvas " << c.canvasWidth);
+        const LevelGridFit fit = FitLevelGrid(c.canvasWidth);
+        EXPECT_EQ(fit.columns, c.columns);
+        EXPECT_GE(fit.cellWidth, 140.0f);
+        EXPECT_GE(fit.spacing, 8.0f);
+        const float grid = fit.columns * fit.cellWidth + (fit.columns - 1) * fit.spacing;
+        EXPECT_LE(grid, fit.panelWidth - 2.0f * 17.0f);
+        // The close button stands 36 units past the panel's side.
+        EXPECT_LE(fit.panelWidth + 2.0f * 36.0f, c.canvasWidth);
+        EXPECT_EQ(fit.cellWidth == 150.0f && fit.spacing == 22.0f && fit.panelWidth == 1560.0f, c.fullSize);
+    }
+}
