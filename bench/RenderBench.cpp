@@ -15,6 +15,16 @@ using namespace Engine;
 
 namespace {
 
+// The offscreen window a bench draws into; where none opens (no GL here) the bench is skipped.
+std::unique_ptr<Window> OpenOrSkip(benchmark::State& state, const WindowOptions& options) {
+    try {
+        return Window::Open(options);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
 // One whole frame of a level-sized scene (60 mesh renderers, water, shadows, three particle
 // systems, the play screen's UI) at 1280x720 through the offscreen driver, waiting until the
 // GPU has finished. Arguments: shadow map size, MSAA samples, whether the car drives (the
@@ -28,13 +38,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     options.offscreen = true;
     options.msaaSamples = static_cast<int>(state.range(1));
     const bool driving = state.range(2) != 0;
-    std::unique_ptr<Window> window;
-    try {
-        window = Window::Open(options);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    const std::unique_ptr<Window> window = OpenOrSkip(state, options);
+    if (!window) return;
     {
         Scene scene;
         RenderSystem& render = scene.System<RenderSystem>();
@@ -85,13 +90,8 @@ void BM_RenderPass(benchmark::State& state) {
     options.width = static_cast<int>(state.range(0));
     options.height = static_cast<int>(state.range(1));
     const int without = static_cast<int>(state.range(2));
-    std::unique_ptr<Window> window;
-    try {
-        window = Window::Open(options);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    const std::unique_ptr<Window> window = OpenOrSkip(state, options);
+    if (!window) return;
     {
         Scene scene;
         RenderSystem& render = scene.System<RenderSystem>();

@@ -43,7 +43,10 @@ void LevelSectionPopup::FitToCanvas() {
     RectTransform* container = itemContainer.Get();
     auto* grid = container ? container->GetComponent<GridLayoutGroup>() : nullptr;
     if (!area || !grid) return;
-    const LevelGridFit fit = FitLevelGrid(area->size().x);
+    // Refitted only when the width changes, so an open popup does not mark its layout every frame.
+    if (area->size().x == _fittedWidth) return;
+    _fittedWidth = area->size().x;
+    const LevelGridFit fit = FitLevelGrid(_fittedWidth);
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = fit.columns;
     grid->cellSize.x = fit.cellWidth;

@@ -43,6 +43,7 @@ protected:
 private:
     // Fits the grid and the panel to the canvas width (it changes when the screen turns).
     void FitToCanvas();
+    float _fittedWidth = -1.0f;  // the canvas width the grid was last fitted to
 };
 
 }  // namespace Ondrel::Game::UI::Popups
