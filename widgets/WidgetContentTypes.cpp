@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "widgets/PortraitCover.h"
+#include "widgets/TopBarFit.h"
 #include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
 #include "widgets/toast/Toast.h"
@@ -26,6 +27,11 @@ void WidgetContentTypes::Register() {
         .Field("content", &Popup::Popup::content)
         .Field("showMask", &Popup::Popup::showMask);
     ComponentType<PortraitCover>("PortraitCover").Field("cover", &PortraitCover::cover);
+    ComponentType<TopBarFit>("TopBarFit")
+        .Field("panel", &TopBarFit::panel)
+        .Field("column", &TopBarFit::column)
+        .Field("gap", &TopBarFit::gap)
+        .Field("minWidth", &TopBarFit::minWidth);
     ComponentType<Toast::Toast>("Toast")
         .Field("duration", &Toast::Toast::duration)
         .Field("messageText", &Toast::Toast::messageText);
