@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/render/Gl.h"
 
@@ -22,8 +23,6 @@ void RenderSystem::FreeGl() {
     _sceneRenderer.reset();
     _uiRenderer.reset();
 }
-
-const RenderStats& RenderSystem::stats() const { return _sceneRenderer ? _sceneRenderer->stats() : _noStats; }
 
 void RenderSystem::OnRender() {
     if (enabled && Window::Current()) Render();
@@ -49,11 +48,20 @@ void RenderSystem::Render() {
         if (c->isActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    _sceneRenderer->timePasses = timePasses;
     _sceneRenderer->Render(scene(), cameras, Time::time(), Time::unscaledTime());
+    _stats = _sceneRenderer->stats();
+    const auto uiStart = std::chrono::steady_clock::now();
 
+    const int64_t uniformsBefore = GlProgram::uniformCalls;
     _ui.quads.clear();
     if (_uiSource) _uiSource(scene(), _ui);
-    if (!_ui.quads.empty()) _uiRenderer->Draw(_ui, Screen::width(), Screen::height());
+    if (!_ui.quads.empty()) _stats.uiDraws = _uiRenderer->Draw(_ui, Screen::width(), Screen::height());
+    _stats.uniformCalls += GlProgram::uniformCalls - uniformsBefore;
+    if (timePasses) {
+        glFinish();
+        _stats.uiMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();
+    }
 }
 
 }  // namespace Engine

@@ -23,6 +23,8 @@ public:
     ~RenderSystem() override;
 
     bool enabled = true;
+    // Waits for the GPU after each pass and puts the times into the stats (benchmarks only).
+    bool timePasses = false;
 
     // Fills the UI draw list each frame (the UI layer's BuildUiDrawList); none draws no UI.
     void SetUiSource(UiSource source) { _uiSource = std::move(source); }
@@ -31,7 +33,8 @@ public:
     // Draws one frame into the current window now.
     void Render();
 
-    const RenderStats& stats() const;
+    // The last frame drawn: the 3D world's and the UI's.
+    const RenderStats& stats() const { return _stats; }
     const UiDrawList& uiDrawList() const { return _ui; }
 
 private:
@@ -42,7 +45,7 @@ private:
     UiSource _uiSource;
     UiDrawList _ui;
     Subscription _closingListener;
-    RenderStats _noStats;
+    RenderStats _stats;
 };
 
 }  // namespace Engine

@@ -1,6 +1,9 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -51,6 +54,12 @@ MeshData WaterBox() {
 void FrontFaceFor(const glm::mat4& model) { glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW); }
 
 }  // namespace
+
+std::string RenderStats::Summary() const {
+    return fmt::format("renderers {}, draws {} (shadow {}, UI {}), uniforms {}, triangles {:.1f}k", renderers,
+                       drawCalls + uiDraws, shadowDraws, uiDraws, uniformCalls,
+                       static_cast<double>(triangles) / 1000.0);
+}
 
 SceneRenderer::SceneRenderer()
     : _lit("lit", Shaders::LitVertex, Shaders::LitFragment),
@@ -167,6 +176,8 @@ void SceneRenderer::ShadowPass() {
         closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         item.mesh->Draw();
         ++_stats.drawCalls;
+        ++_stats.shadowDraws;
+        _stats.triangles += item.mesh->indexCount() / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -176,10 +187,15 @@ void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, do
     ++_frame;
     _unscaled = unscaledSeconds;
     _stats = {};
+    const int64_t uniformsBefore = GlProgram::uniformCalls;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    if (timePasses) PassMs();
     Gather(scene);
+    _stats.renderers = static_cast<int>(_items.size());
+    if (timePasses) _stats.gatherMs = PassMs();
     ShadowPass();
+    if (timePasses) _stats.shadowMs = PassMs();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 
     // Per-frame light and ambient, shared by every camera.
@@ -212,8 +228,10 @@ void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, do
     for (Camera* camera : cameras) {
         DrawCamera(*camera, seconds);
         ++_stats.cameras;
+        if (timePasses) _stats.onTopMs += PassMs();
     }
     for (ParticleSystem* p : _systems) _stats.particles += static_cast<int>(p->particleCount());
+    _stats.uniformCalls = GlProgram::uniformCalls - uniformsBefore;
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
@@ -302,6 +320,7 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
         ++_stats.drawCalls;
         glEnable(GL_CULL_FACE);
     }
+    if (timePasses) _stats.opaqueMs += PassMs();
 
     for (WaterRenderer* w : _waters)
         if (camera.cullingMask.Contains(w->gameObject()->layer()))
@@ -318,6 +337,7 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
             DrawWater(*c.water, seconds);
         }
     }
+    if (timePasses) _stats.seeThroughMs += PassMs();
 
     std::vector<ParticleSystem*> visible;
     for (ParticleSystem* p : _systems)
@@ -331,6 +351,7 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     });
     _particles.Draw(visible, viewProj, view);
     _stats.drawCalls += static_cast<int>(visible.size());
+    if (timePasses) _stats.particlesMs += PassMs();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
@@ -372,6 +393,7 @@ void SceneRenderer::DrawLit(const Item& item) {
     item.mesh->Draw();
     if (m.transparent()) glDepthMask(GL_TRUE);
     ++_stats.drawCalls;
+    _stats.triangles += item.mesh->indexCount() / 3;
 }
 
 void SceneRenderer::DrawOutline(const Item& item) {
@@ -390,6 +412,7 @@ void SceneRenderer::DrawOutline(const Item& item) {
     FrontFaceFor(model);
     item.mesh->Draw();
     ++_stats.drawCalls;
+    _stats.triangles += item.mesh->indexCount() / 3;
 }
 
 void SceneRenderer::DrawWater(WaterRenderer& w, double seconds) {
@@ -407,6 +430,16 @@ void SceneRenderer::DrawWater(WaterRenderer& w, double seconds) {
     _waterMesh->Draw();
     glDepthMask(GL_TRUE);
     ++_stats.drawCalls;
+    _stats.triangles += _waterMesh->indexCount() / 3;
+}
+
+double SceneRenderer::PassMs() {
+    glFinish();
+    const double now =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double ms = now - _passStart;
+    _passStart = now;
+    return ms;
 }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,11 +23,22 @@ class Light;
 class ParticleSystem;
 class WaterRenderer;
 
+// What one frame drew. Draw and uniform counts are what a browser's GL pays for per call.
 struct RenderStats {
     int cameras = 0;
-    int drawCalls = 0;
+    int renderers = 0;  // mesh renderers in the frame
+    int drawCalls = 0;  // of the 3D world, the shadow map's included
+    int shadowDraws = 0;
+    int uiDraws = 0;
     int shadowCasters = 0;
     int particles = 0;
+    int64_t uniformCalls = 0;  // the UI's included
+    int64_t triangles = 0;     // meshes only, the shadow map's included
+    // With RenderSystem::timePasses: the milliseconds each pass took until the GPU was done.
+    double gatherMs = 0, shadowMs = 0, opaqueMs = 0, seeThroughMs = 0, particlesMs = 0, onTopMs = 0, uiMs = 0;
+
+    // "renderers 80, draws 170 (shadow 60, UI 25), uniforms 900, triangles 40k"
+    std::string Summary() const;
 };
 
 // Draws the 3D world for each camera into the bound framebuffer: the shadow map once per
@@ -39,6 +52,8 @@ public:
     // Game time drives the water; unscaled time the highlight pulse (it goes on while paused).
     void Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds);
     const RenderStats& stats() const { return _stats; }
+    // Waits for the GPU after each pass to time it (benchmarks only: it stalls the pipeline).
+    bool timePasses = false;
 
 private:
     struct MeshEntry {
@@ -56,7 +71,10 @@ private:
     void Gather(Scene& scene);
     void ShadowPass();
     void DrawCamera(Camera& camera, double seconds);
+    // With timePasses: the milliseconds since the last mark, once the GPU has finished.
+    double PassMs();
     double _unscaled = 0.0;
+    double _passStart = 0.0;
     void DrawLit(const Item& item);
     void DrawOutline(const Item& item);
     void DrawWater(WaterRenderer& water, double seconds);

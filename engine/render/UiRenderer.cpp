@@ -44,8 +44,9 @@ GLuint UiRenderer::TextureFor(const UiImage& image) {
     return t.name;
 }
 
-void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) {
+int UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) {
     ++_frame;
+    int draws = 0;
     glViewport(0, 0, screenWidth, screenHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -75,6 +76,7 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
             _program.Set("uTextured", 0);
         }
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++draws;
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -89,6 +91,7 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
             ++it;
         }
     }
+    return draws;
 }
 
 }  // namespace Engine

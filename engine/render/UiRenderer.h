@@ -19,7 +19,8 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    void Draw(const UiDrawList& list, int screenWidth, int screenHeight);
+    // Returns how many draw calls it made.
+    int Draw(const UiDrawList& list, int screenWidth, int screenHeight);
     size_t cachedTextures() const { return _textures.size(); }
     int uploads() const { return _uploads; }
 
