@@ -1,5 +1,6 @@
 #include "engine/render/GlProgram.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -61,12 +62,25 @@ GLuint GlProgram::Compile(GLenum stage, const char* source) {
     return shader;
 }
 
-GLint GlProgram::Uniform(const char* name) {
+GlProgram::Slot& GlProgram::SlotFor(std::string_view name) {
     auto it = _uniforms.find(name);
     if (it != _uniforms.end()) return it->second;
-    const GLint loc = glGetUniformLocation(_program, name);
-    _uniforms.emplace(name, loc);
-    return loc;
+    std::string key(name);
+    Slot slot;
+    slot.location = glGetUniformLocation(_program, key.c_str());
+    return _uniforms.emplace(std::move(key), slot).first->second;
+}
+
+bool GlProgram::Changed(std::string_view name, const void* data, size_t bytes) {
+    Slot& slot = SlotFor(name);
+    // A uniform the driver optimised away takes nothing.
+    if (slot.location < 0) return false;
+    if (slot.bytes == bytes && std::memcmp(slot.value, data, bytes) == 0) return false;
+    std::memcpy(slot.value, data, bytes);
+    slot.bytes = static_cast<unsigned char>(bytes);
+    _last = &slot;
+    ++uniformCalls;
+    return true;
 }
 
 }  // namespace Engine

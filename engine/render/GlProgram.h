@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/glm.hpp>
@@ -17,46 +18,56 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Uniform sets made by every program so far (the render stats count them per frame).
+    // Uniform sets made by every program so far (the render stats count them per frame); a set
+    // to the value the uniform already holds is skipped and not counted.
     static inline int64_t uniformCalls = 0;
 
     void Use() const { glUseProgram(_program); }
-    GLint Uniform(const char* name);
-    void Set(const char* name, float v) {
-        ++uniformCalls;
-        glUniform1f(Uniform(name), v);
+    GLint Uniform(std::string_view name) { return SlotFor(name).location; }
+    void Set(std::string_view name, float v) {
+        if (Changed(name, &v, sizeof v)) glUniform1f(_last->location, v);
     }
-    void Set(const char* name, int v) {
-        ++uniformCalls;
-        glUniform1i(Uniform(name), v);
+    void Set(std::string_view name, int v) {
+        if (Changed(name, &v, sizeof v)) glUniform1i(_last->location, v);
     }
-    void Set(const char* name, const glm::vec2& v) {
-        ++uniformCalls;
-        glUniform2fv(Uniform(name), 1, &v.x);
+    void Set(std::string_view name, const glm::vec2& v) {
+        if (Changed(name, &v, sizeof v)) glUniform2fv(_last->location, 1, &v.x);
     }
-    void Set(const char* name, const glm::vec3& v) {
-        ++uniformCalls;
-        glUniform3fv(Uniform(name), 1, &v.x);
+    void Set(std::string_view name, const glm::vec3& v) {
+        if (Changed(name, &v, sizeof v)) glUniform3fv(_last->location, 1, &v.x);
     }
-    void Set(const char* name, const glm::vec4& v) {
-        ++uniformCalls;
-        glUniform4fv(Uniform(name), 1, &v.x);
+    void Set(std::string_view name, const glm::vec4& v) {
+        if (Changed(name, &v, sizeof v)) glUniform4fv(_last->location, 1, &v.x);
     }
-    void Set(const char* name, const glm::mat3& m) {
-        ++uniformCalls;
-        glUniformMatrix3fv(Uniform(name), 1, GL_FALSE, &m[0][0]);
+    void Set(std::string_view name, const glm::mat3& m) {
+        if (Changed(name, &m, sizeof m)) glUniformMatrix3fv(_last->location, 1, GL_FALSE, &m[0][0]);
     }
-    void Set(const char* name, const glm::mat4& m) {
-        ++uniformCalls;
-        glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, &m[0][0]);
+    void Set(std::string_view name, const glm::mat4& m) {
+        if (Changed(name, &m, sizeof m)) glUniformMatrix4fv(_last->location, 1, GL_FALSE, &m[0][0]);
     }
 
 private:
+    // A uniform's location and the bytes last sent to it (a program keeps its uniforms'
+    // values while others are in use).
+    struct Slot {
+        GLint location = -1;
+        unsigned char bytes = 0;  // none sent yet
+        alignas(float) unsigned char value[sizeof(glm::mat4)];
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    Slot& SlotFor(std::string_view name);
+    // Whether `bytes` differ from what the uniform holds; if so they are kept as its value and
+    // _last points at its slot for the call that follows.
+    bool Changed(std::string_view name, const void* data, size_t bytes);
     GLuint Compile(GLenum stage, const char* source);
 
     std::string _name;
     GLuint _program = 0;
-    std::unordered_map<std::string, GLint> _uniforms;
+    std::unordered_map<std::string, Slot, NameHash, std::equal_to<>> _uniforms;
+    Slot* _last = nullptr;
 };
 
 }  // namespace Engine

@@ -49,6 +49,7 @@ void RenderSystem::Render() {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     _sceneRenderer->timePasses = timePasses;
+    _sceneRenderer->reuse = reuse;
     _sceneRenderer->Render(scene(), cameras, Time::time(), Time::unscaledTime());
     _stats = _sceneRenderer->stats();
     const auto uiStart = std::chrono::steady_clock::now();

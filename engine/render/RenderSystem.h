@@ -25,6 +25,8 @@ public:
     bool enabled = true;
     // Waits for the GPU after each pass and puts the times into the stats (benchmarks only).
     bool timePasses = false;
+    // Off, the renderer keeps nothing from one frame to the next (to compare, in tests and benchmarks).
+    bool reuse = true;
 
     // Fills the UI draw list each frame (the UI layer's BuildUiDrawList); none draws no UI.
     void SetUiSource(UiSource source) { _uiSource = std::move(source); }

@@ -51,6 +51,11 @@ MeshData WaterBox() {
 
 // Triangles are wound so that cross(b - a, c - a) points outwards; drawn through a left-handed
 // view they turn clockwise on screen. A mirroring transform turns them back.
+// Open shapes have no far side: both of their faces cast.
+bool Closed(const MeshRenderer& r) {
+    return !r.customMesh && r.mesh != PrimitiveType::Plane && r.mesh != PrimitiveType::Quad;
+}
+
 void FrontFaceFor(const glm::mat4& model) { glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW); }
 
 }  // namespace
@@ -93,9 +98,18 @@ void SceneRenderer::Gather(Scene& scene) {
         // Fully faded out (a collected star at the end of its tween) is nothing to draw.
         if (!r->isActiveAndEnabled() || r->material.color.a <= 0.0f) continue;
         auto it = highlighted.find(r);
-        _items.push_back({r, &MeshFor(r->meshData()), r->transform()->localToWorldMatrix(),
-                          it == highlighted.end() ? nullptr : it->second});
+        GpuMesh* mesh = &MeshFor(r->meshData());
+        const glm::mat4 model = r->transform()->localToWorldMatrix();
+        auto [track, added] = _tracks.try_emplace(r, Track{model, mesh, 0, _frame});
+        Track& t = track->second;
+        if (!added) t.frames = t.model == model && t.mesh == mesh && t.seen == _frame - 1 ? t.frames + 1 : 0;
+        t.model = model;
+        t.mesh = mesh;
+        t.seen = _frame;
+        _items.push_back(
+            {r, mesh, model, it == highlighted.end() ? nullptr : it->second, reuse && t.frames >= StillFrames});
     }
+    std::erase_if(_tracks, [&](const auto& kv) { return kv.second.seen != _frame; });
     for (WaterRenderer* w : scene.FindObjectsOfType<WaterRenderer>())
         if (w->isActiveAndEnabled()) _waters.push_back(w);
     for (ParticleSystem* p : scene.FindObjectsOfType<ParticleSystem>())
@@ -135,27 +149,34 @@ void SceneRenderer::ShadowPass() {
     const int res = std::clamp(RenderSettings::Current().shadowResolution, 256, 4096);
     if (!_shadowMap || _shadowMap->size() != res) {
         _shadowMap = std::make_unique<ShadowMap>(res);
-        _shadowKey = 0;
+        _stillMap.reset();
+        _shadowKey = _stillKey = 0;
     }
-    // The map only changes when a caster or the light moves; a still scene reuses it.
-    uint64_t key = 1469598103934665603ull;
-    auto mix = [&](const void* data, size_t bytes) {
+    const glm::vec3 dir = light->direction();
+    _lightViewProj = ShadowMap::FitLight(dir, lo, hi);
+    _stats.shadowCasters = casters;
+    _shadowsOn = true;
+    // The map only changes when a caster or the light moves; a still scene reuses it. Of a
+    // moving one, the casters that stand still are drawn once into a map of their own.
+    auto mix = [](uint64_t& key, const void* data, size_t bytes) {
         const auto* b = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < bytes; ++i) key = (key ^ b[i]) * 1099511628211ull;
     };
-    const glm::vec3 dir = light->direction();
-    mix(&dir, sizeof dir);
+    uint64_t stillKey = 1469598103934665603ull, movingKey = stillKey;
+    mix(stillKey, &_lightViewProj, sizeof _lightViewProj);
+    int still = 0, moving = 0;
     for (const Item& item : _items) {
         if (!item.renderer->castShadows) continue;
-        mix(&item.model, sizeof item.model);
-        mix(&item.mesh, sizeof item.mesh);
+        uint64_t& key = item.still ? stillKey : movingKey;
+        mix(key, &item.model, sizeof item.model);
+        mix(key, &item.mesh, sizeof item.mesh);
+        const bool closed = Closed(*item.renderer);
+        mix(key, &closed, sizeof closed);
+        ++(item.still ? still : moving);
     }
-    _stats.shadowCasters = casters;
-    _shadowsOn = true;
-    if (key == _shadowKey) return;
-    _shadowKey = key;
-    _lightViewProj = ShadowMap::FitLight(dir, lo, hi);
-    _shadowMap->BeginPass();
+    mix(movingKey, &stillKey, sizeof stillKey);
+    if (movingKey == _shadowKey) return;
+    _shadowKey = movingKey;
     _shadow.Use();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -166,21 +187,34 @@ void SceneRenderer::ShadowPass() {
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
+    if (moving > 0 && still > 0) {
+        if (!_stillMap) _stillMap = std::make_unique<ShadowMap>(res);
+        if (stillKey != _stillKey) {
+            _stillKey = stillKey;
+            _stillMap->BeginPass();
+            DrawCasters(true);
+        }
+        _shadowMap->BeginPass(_stillMap.get());
+        DrawCasters(false);
+    } else {
+        _shadowMap->BeginPass();
+        DrawCasters(moving > 0 ? false : true);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+}
+
+void SceneRenderer::DrawCasters(bool still) {
     for (const Item& item : _items) {
-        if (!item.renderer->castShadows) continue;
+        if (!item.renderer->castShadows || item.still != still) continue;
         _shadow.Set("uMVP", _lightViewProj * item.model);
         FrontFaceFor(item.model);
-        // Open shapes have no far side: both of their faces cast.
-        const PrimitiveType type = item.renderer->mesh;
-        const bool closed = !item.renderer->customMesh && type != PrimitiveType::Plane && type != PrimitiveType::Quad;
-        closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        Closed(*item.renderer) ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         item.mesh->Draw();
         ++_stats.drawCalls;
         ++_stats.shadowDraws;
         _stats.triangles += item.mesh->indexCount() / 3;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glCullFace(GL_BACK);
 }
 
 void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds) {

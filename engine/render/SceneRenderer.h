@@ -54,6 +54,9 @@ public:
     const RenderStats& stats() const { return _stats; }
     // Waits for the GPU after each pass to time it (benchmarks only: it stalls the pipeline).
     bool timePasses = false;
+    // Keeps what stands still from frame to frame (the shadow map of the still casters); off,
+    // everything is drawn anew each frame. The picture is the same either way.
+    bool reuse = true;
 
 private:
     struct MeshEntry {
@@ -66,10 +69,20 @@ private:
         GpuMesh* mesh;
         glm::mat4 model;
         const HighlightEffect* highlight;
+        bool still;  // the same pose and mesh for StillFrames frames
     };
+    // How long a renderer has kept its pose and mesh.
+    struct Track {
+        glm::mat4 model;
+        const GpuMesh* mesh;
+        int64_t frames;
+        int64_t seen;
+    };
+    static constexpr int64_t StillFrames = 30;
     GpuMesh& MeshFor(const std::shared_ptr<const MeshData>& data);
     void Gather(Scene& scene);
     void ShadowPass();
+    void DrawCasters(bool still);
     void DrawCamera(Camera& camera, double seconds);
     // With timePasses: the milliseconds since the last mark, once the GPU has finished.
     double PassMs();
@@ -83,6 +96,9 @@ private:
     SkyRenderer _sky;
     ParticleRenderer _particles;
     std::unique_ptr<ShadowMap> _shadowMap;
+    // The casters that stand still, drawn once; copied under the moving ones each frame.
+    std::unique_ptr<ShadowMap> _stillMap;
+    std::unordered_map<const MeshRenderer*, Track> _tracks;
     std::unique_ptr<GpuMesh> _waterMesh;
     std::unordered_map<const MeshData*, MeshEntry> _meshes;
     std::vector<Item> _items;
@@ -92,7 +108,7 @@ private:
     glm::mat4 _lightViewProj{1.0f};
     glm::mat4 _currentViewProj{1.0f};
     bool _shadowsOn = false;
-    uint64_t _shadowKey = 0;
+    uint64_t _shadowKey = 0, _stillKey = 0;
     int64_t _frame = 0;
     RenderStats _stats;
 };

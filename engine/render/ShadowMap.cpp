@@ -35,10 +35,16 @@ ShadowMap::~ShadowMap() {
     glDeleteTextures(1, &_texture);
 }
 
-void ShadowMap::BeginPass() {
+void ShadowMap::BeginPass(const ShadowMap* from) {
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glViewport(0, 0, _size, _size);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!from || from->_size != _size) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->_fbo);
+    glBlitFramebuffer(0, 0, _size, _size, 0, 0, _size, _size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
 }
 
 glm::mat4 ShadowMap::FitLight(const glm::vec3& direction, const glm::vec3& lo, const glm::vec3& hi) {

@@ -12,8 +12,9 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    // Binds the map as the target and clears it.
-    void BeginPass();
+    // Binds the map as the target and clears it, or starts it as a copy of `from` (a map of the
+    // same size: the casters that stand still, drawn once, under the ones that move).
+    void BeginPass(const ShadowMap* from = nullptr);
     int size() const { return _size; }
     GLuint texture() const { return _texture; }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -318,3 +319,84 @@ TEST(WindowEvents, FocusPausesResizeUpdatesScreenCloseQuitsAndEveryEventIsPassed
 }
 
 }  // namespace
+
+namespace {
+
+// How many pixels differ by more than `tolerance` in a colour channel.
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+}  // namespace
+
+// What the renderer keeps from frame to frame (the still casters' shadow map) must never show:
+// each frame equals the same frame drawn anew, while the car drives, after it stops, and after
+// a still object moves, changes colour, stops casting, goes away or is highlighted.
+TEST(RenderReuseTest, FramesDrawnFromWhatStoodStillMatchFramesDrawnAnew) {
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = 640;
+    o.height = 360;
+    auto window = Window::Open(o);
+    Scene scene;
+    RenderSystem& render = scene.System<RenderSystem>();
+    render.SetUiSource(BuildUiDrawList);
+    Testing::ToyLevel level;
+    level.Build(scene);
+    level.BuildPlayScreen(scene);
+    Transform* car = level.carBody->transform()->parent();
+    std::vector<MeshRenderer*> still;
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>())
+        if (r->transform()->parent() == nullptr && r->castShadows && !r->GetComponent<HighlightEffect>())
+            still.push_back(r);
+    ASSERT_GE(still.size(), 4u);
+    float x = -8.2f;
+    auto drive = [&] {
+        x += 0.05f;
+        car->SetPosition({x, 1.35f, 0});
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"the car drives", drive},
+        {"the car stops", [] {}},
+        {"a still box moves",
+         [&] { still[0]->transform()->SetPosition(still[0]->transform()->position() + glm::vec3(0.4f, 0.2f, 0)); }},
+        {"a still box changes colour",
+         [&] {
+             still[1]->material.color = {0.2f, 0.3f, 0.9f, 1.0f};
+         }},
+        {"a still box stops casting", [&] { still[2]->castShadows = false; }},
+        {"a still box goes away", [&] { still[3]->gameObject()->SetActive(false); }},
+        {"a still box is highlighted",
+         [&] { still[0]->gameObject()->AddComponent<HighlightEffect>()->SetHighlighted(true); }},
+    };
+    for (int i = 0; i < 40; ++i) {
+        drive();
+        scene.Tick(1.0f / 60.0f);
+    }
+    for (const Step& step : steps) {
+        // Once on the frame of the change, once more when it has settled in.
+        step.change();
+        for (int frame = 0; frame < 2; ++frame) {
+            if (frame == 1) drive();
+            scene.Tick(1.0f / 60.0f);
+            const std::vector<uint8_t> kept = window->ReadPixels();
+            render.reuse = false;
+            render.Render();
+            const std::vector<uint8_t> anew = window->ReadPixels();
+            render.reuse = true;
+            EXPECT_EQ(DifferingPixels(kept, anew, 0), 0) << step.what << ", frame " << frame;
+        }
+        for (int i = 0; i < 35; ++i) scene.Tick(1.0f / 60.0f);  // still again
+    }
+}
