@@ -40,4 +40,20 @@ bool AccountManager::Save() {
     return true;
 }
 
+bool AccountManager::SaveInBackground() {
+    if (auto saved = Engine::SaveStore::Default().SaveInBackground(SAVE, _account); !saved) {
+        Log::Error("Account: the player record was not saved: {}", saved.error);
+        return false;
+    }
+    return true;
+}
+
+bool AccountManager::FinishSave() {
+    if (auto saved = Engine::SaveStore::Default().FinishPending(); !saved) {
+        Log::Error("Account: the player record was not saved: {}", saved.error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace Ondrel::Domain

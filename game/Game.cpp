@@ -437,10 +437,13 @@ Task<> Game::GameOverAsync(bool win) {
         if (!_gameLevel) throw ONDREL_LOGIC_ERROR("a win was reported with no level board in play");
         AccountManager::Instance().Account().PassLevel(currentLevel, _gameLevel->StarAmount());
         // A win is kept at once: a game closed or killed before its next pause would lose it.
-        AccountManager::Instance().Save();
+        // The wait for the disk runs beside the frames of the win's effects, and the result
+        // popup, which tells the player the win counts, waits for it.
+        AccountManager::Instance().SaveInBackground();
         for (auto& effect : winEffects)
             if (effect) effect->Play();
         co_await Async::Delay(WinPopupDelay);
+        if (auto* accounts = AccountManager::TryGet()) accounts->FinishSave();
         const int32_t stars = _gameLevel ? _gameLevel->StarAmount() : 0;
         PopupManager::ShowPopup("WinPopup",
                                 UI::Popups::WinResult::Make(static_cast<float>(_gameTime), stars, currentLevel));

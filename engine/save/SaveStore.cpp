@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -91,6 +93,12 @@ void BindStoredValue(Statement& st, int index, sqlite3_stmt* from, int column) {
     sqlite3_bind_value(st.get(), index, sqlite3_column_value(from, column));
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool CommitsInBackground = false;
+#else
+constexpr bool CommitsInBackground = true;
+#endif
+
 constexpr const char* Schema =
     "CREATE TABLE IF NOT EXISTS entries("
     "  key TEXT PRIMARY KEY NOT NULL,"
@@ -107,6 +115,69 @@ constexpr const char* Schema =
     "  UNIQUE(key, type, value));";
 
 }  // namespace
+
+// Runs one COMMIT at a time on its own thread: writing the log and waiting for the disk. While
+// it runs the main thread leaves the connection alone (every use of the store waits for it
+// first), so the connection is only ever used by one thread at a time.
+class SaveStore::Committer {
+public:
+    Committer() : _thread([this] { Run(); }) {}
+    ~Committer() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _changed.notify_all();
+        _thread.join();
+    }
+    Committer(const Committer&) = delete;
+    Committer& operator=(const Committer&) = delete;
+
+    void Start(sqlite3* db) {
+        {
+            std::lock_guard lock(_mutex);
+            _db = db;
+            _busy = true;
+        }
+        _changed.notify_all();
+    }
+    // The commit's result code; its message in `error` when it failed.
+    int Wait(std::string& error) {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [&] { return !_busy; });
+        error = _error;
+        return _rc;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _changed.wait(lock, [&] { return _busy || _stop; });
+            if (!_busy) return;
+            sqlite3* db = _db;
+            lock.unlock();
+            char* message = nullptr;
+            const int rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, &message);
+            std::string error = rc == SQLITE_OK ? std::string() : (message ? message : sqlite3_errmsg(db));
+            sqlite3_free(message);
+            lock.lock();
+            _rc = rc;
+            _error = std::move(error);
+            _busy = false;
+            _changed.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    sqlite3* _db = nullptr;
+    bool _busy = false;
+    bool _stop = false;
+    int _rc = SQLITE_OK;
+    std::string _error;
+    std::thread _thread;  // last: starts once the state above is made
+};
 
 std::string_view SaveStore::KindName(Kind kind) {
     switch (kind) {
@@ -167,7 +238,10 @@ SaveStore::SaveStore(std::filesystem::path file, Options options) : _file(std::m
     _openProblem = kept + "; " + _openProblem;
 }
 
-SaveStore::~SaveStore() { Close(); }
+SaveStore::~SaveStore() {
+    FinishPending();
+    Close();
+}
 
 int SaveStore::TryOpen(std::string& error) {
     const int rc = sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, _options.vfs);
@@ -296,6 +370,8 @@ void SaveStore::OpenInMemory(const std::string& why) {
 }
 
 void SaveStore::Close() {
+    FinishPending();
+    _committer.reset();
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     _mode = Mode::Closed;
@@ -349,6 +425,7 @@ void SaveStore::SetWrittenHook(std::function<void()> hook) { WrittenHook() = std
 
 bool SaveStore::Has(const std::string& key) {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
+    FinishPending();
     if (!_db) return false;
     Statement st(_db, "SELECT 1 FROM entries WHERE key = ?1;");
     if (!st.ok()) return false;
@@ -358,6 +435,7 @@ bool SaveStore::Has(const std::string& key) {
 
 bool SaveStore::Delete(const std::string& key) {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
+    FinishPending();
     if (!_db) return false;
     Statement st(_db, "DELETE FROM entries WHERE key = ?1;");
     if (!st.ok()) return false;
@@ -369,6 +447,7 @@ bool SaveStore::Delete(const std::string& key) {
 
 std::vector<std::string> SaveStore::Keys() {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
+    FinishPending();
     std::vector<std::string> keys;
     if (!_db) return keys;
     Statement st(_db, "SELECT key FROM entries ORDER BY key;");
@@ -378,6 +457,7 @@ std::vector<std::string> SaveStore::Keys() {
 
 std::vector<SaveStore::KeptAsideEntry> SaveStore::KeptAside() {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
+    FinishPending();
     std::vector<KeptAsideEntry> out;
     if (!_db) return out;
     Statement st(_db, "SELECT key, type, value, reason FROM kept_aside ORDER BY id;");
@@ -425,6 +505,7 @@ std::string DecodeCell(sqlite3_stmt* st, int typeColumn, int valueColumn, SaveSt
 
 SaveStore::ReadOutcome SaveStore::ReadEntry(const std::string& key) {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
+    FinishPending();
     ReadOutcome out;
     if (!_db) {
         out.error = NotOpenError();
@@ -472,8 +553,9 @@ std::string SaveStore::Reject(const std::string& key, std::string problem) {
     return message;
 }
 
-SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell) {
+SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell, bool background) {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
+    FinishPending();
     if (!_db) {
         SaveResult r{NotOpenError()};
         Log::Error("save store: cannot save key '{}': {}", key, r.error);
@@ -535,9 +617,38 @@ SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell) {
         }
         if (put.Step() != SQLITE_DONE) return fail(put.error());
     }
+    // Only a file's commit waits for a disk; the browser build (no threads, and its files are
+    // copied to the browser's storage by the written hook) commits here.
+    if (background && CommitsInBackground && _mode == Mode::ReadWrite && sqlite3_threadsafe() != 0) {
+        try {
+            if (!_committer) _committer = std::make_unique<Committer>();
+            _committer->Start(_db);
+            _pending = true;
+            _pendingKey = key;
+            return {};
+        } catch (const std::system_error&) {
+            _committer.reset();
+        }
+    }
     if (!Exec(_db, "COMMIT;", error)) return fail(error);
     if (_mode == Mode::ReadWrite) NotifyWritten();
     return {};
+}
+
+SaveResult SaveStore::FinishPending() {
+    if (!_pending) return {};
+    ONDREL_ASSERT_MAIN_THREAD("the save store");
+    _pending = false;
+    std::string error;
+    if (_committer->Wait(error) == SQLITE_OK) {
+        if (_mode == Mode::ReadWrite) NotifyWritten();
+        return {};
+    }
+    std::string ignored;
+    Exec(_db, "ROLLBACK;", ignored);
+    SaveResult r{fmt::format("save store {}: cannot save key '{}': {}", _file.string(), _pendingKey, error)};
+    Log::Error("{}", r.error);
+    return r;
 }
 
 }  // namespace Engine

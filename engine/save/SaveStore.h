@@ -35,6 +35,10 @@ namespace Engine {
 // read-only folder) is never kept aside: opening is retried, and then the store runs on a copy in
 // memory of what the file holds (mode Memory), so saved progress still shows; new saves last until
 // the program ends and the file is left as it is. Main thread only.
+//
+// SaveInBackground is a Save whose wait for the disk is left to a thread of the store's own, so
+// that the frame that records something need not stop for the disk; the save counts once
+// FinishPending says so, and every other use of the store finishes it first.
 class SaveStore {
 public:
     static constexpr const char* FileName = "save.db";
@@ -83,6 +87,15 @@ public:
 
     template <typename T>
     SaveResult Save(const std::string& key, const T& value);
+    // The change is made at once (every later read sees it) and committed as Save commits it;
+    // only the commit's wait for the disk runs on the store's thread. The save is on the disk
+    // when FinishPending returns success. An error found before the commit is returned here.
+    template <typename T>
+    SaveResult SaveInBackground(const std::string& key, const T& value);
+    // Waits for the save left to the background: its result, success when none was pending.
+    // A commit that failed is rolled back, so the store holds the value from before it.
+    SaveResult FinishPending();
+    bool HasPending() const { return _pending; }
     template <typename T>
     LoadResult<T> Load(const std::string& key);
 
@@ -105,12 +118,15 @@ public:
     static std::string_view KindName(Kind kind);
 
 private:
+    class Committer;
     struct ReadOutcome {
         bool found = false;
         std::string error;
         Cell cell;
     };
-    SaveResult WriteEntry(const std::string& key, const Cell& cell);
+    template <typename T>
+    static SaveResult ToCell(const std::string& key, const T& value, Cell& cell);
+    SaveResult WriteEntry(const std::string& key, const Cell& cell, bool background = false);
     ReadOutcome ReadEntry(const std::string& key);
     // Copies the entry as stored into kept_aside and reports the problem; returns the problem.
     std::string Reject(const std::string& key, std::string problem);
@@ -128,11 +144,27 @@ private:
     Mode _mode = Mode::Closed;
     std::string _openProblem;
     std::optional<std::filesystem::path> _keptAsideFile;
+    std::unique_ptr<Committer> _committer;  // started by the first save left to the background
+    bool _pending = false;
+    std::string _pendingKey;
 };
 
 template <typename T>
 SaveResult SaveStore::Save(const std::string& key, const T& value) {
     Cell cell;
+    if (SaveResult refused = ToCell(key, value, cell); !refused) return refused;
+    return WriteEntry(key, cell);
+}
+
+template <typename T>
+SaveResult SaveStore::SaveInBackground(const std::string& key, const T& value) {
+    Cell cell;
+    if (SaveResult refused = ToCell(key, value, cell); !refused) return refused;
+    return WriteEntry(key, cell, true);
+}
+
+template <typename T>
+SaveResult SaveStore::ToCell(const std::string& key, const T& value, Cell& cell) {
     if constexpr (std::is_same_v<T, bool>) {
         cell.kind = Kind::Bool;
         cell.i = value ? 1 : 0;
@@ -155,7 +187,7 @@ SaveResult SaveStore::Save(const std::string& key, const T& value) {
             return {fmt::format("save store: cannot write key '{}' as JSON: {}", key, e.what())};
         }
     }
-    return WriteEntry(key, cell);
+    return {};
 }
 
 template <typename T>

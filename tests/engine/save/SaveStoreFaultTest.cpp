@@ -87,6 +87,44 @@ TEST_F(SaveStoreFaultTest, FullDiskShowsTheSavedProgressAndLeavesTheFile) {
     EXPECT_EQ(Get(store, "completed"), 12);
 }
 
+// The disk fills while the store is open: the save it refuses is reported as failed (at once,
+// or when a save left to the background is finished), the store keeps the value from before it
+// with no transaction left open, and saves work again once there is room.
+TEST_F(SaveStoreFaultTest, SaveTheDiskRefusesIsReportedAndRolledBack) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "save left to the background" : "save committed at once");
+        Seed();
+        int written = 0;
+        SaveStore::SetWrittenHook([&] { ++written; });
+        {
+            SaveStore store(file, options);
+            ASSERT_EQ(store.mode(), SaveStore::Mode::ReadWrite) << store.openProblem();
+            LogCapture log;
+            FaultVfs::Set(FaultVfs::Fault::DiskFull);
+            SaveResult saved = background ? store.SaveInBackground("completed", 13) : store.Save("completed", 13);
+            if (background) {
+                EXPECT_TRUE(saved) << saved.error;
+                EXPECT_TRUE(store.HasPending());
+                saved = store.FinishPending();
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_NE(saved.error.find("cannot save key 'completed'"), std::string::npos) << saved.error;
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot save key 'completed'"));
+            EXPECT_GT(FaultVfs::RefusedWrites(), 0);
+            EXPECT_FALSE(store.HasPending());
+            FaultVfs::Set(FaultVfs::Fault::None);
+            EXPECT_EQ(Get(store, "completed"), 12);
+            EXPECT_EQ(written, 0);
+            EXPECT_TRUE(store.Save("completed", 14));
+            EXPECT_EQ(written, 1);
+        }
+        SaveStore::SetWrittenHook({});
+        SaveStore store(file, options);
+        EXPECT_EQ(Get(store, "completed"), 14);
+        EXPECT_TRUE(NothingKeptAside());
+    }
+}
+
 // A real read-only folder. Permissions stop nothing for root, so as root the store is opened by a
 // child that has become an ordinary user.
 TEST_F(SaveStoreFaultTest, ReadOnlyFolderShowsTheSavedProgressAlsoAfterAKilledWriter) {

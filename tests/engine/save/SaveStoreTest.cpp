@@ -260,51 +260,62 @@ TEST_F(SaveStoreTest, StoreThatCannotBeMadeRunsInMemoryAndTouchesNothing) {
 }
 
 // A writer killed at any moment, a hundred times over the same file: every save it reported
-// is there, and no record is ever half written.
+// is there, and no record is ever half written. The writer saves one way or the other: each
+// save committed before it returns, or left to the background and reported once finished.
 TEST_F(SaveStoreTest, HundredKilledWritersLoseNoAcknowledgedSave) {
-    int acknowledged = 0;
-    std::srand(7);
-    for (int kill = 0; kill < 100; ++kill) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            SaveStore store(file);
-            if (store.mode() != SaveStore::Mode::ReadWrite) _exit(2);
-            auto counter = store.Load<int>("counter");
-            for (int i = counter ? *counter + 1 : 1;; ++i) {
-                // A record whose fields must always agree, and a plain counter.
-                if (!store.Save("record", Record{i, i % 2 == 0, {{i, i}}}) || !store.Save("counter", i)) _exit(3);
-                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "saves left to the background" : "saves committed at once");
+        file = dir / (background ? "background.db" : SaveStore::FileName);
+        int acknowledged = 0;
+        std::srand(7);
+        for (int kill = 0; kill < 100; ++kill) {
+            int pipeFds[2];
+            ASSERT_EQ(pipe(pipeFds), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(pipeFds[0]);
+                SaveStore store(file);
+                if (store.mode() != SaveStore::Mode::ReadWrite) _exit(2);
+                auto counter = store.Load<int>("counter");
+                for (int i = counter ? *counter + 1 : 1;; ++i) {
+                    // A record whose fields must always agree, and a plain counter.
+                    if (background) {
+                        if (!store.SaveInBackground("record", Record{i, i % 2 == 0, {{i, i}}}) ||
+                            !store.SaveInBackground("counter", i) || !store.FinishPending())
+                            _exit(3);
+                    } else if (!store.Save("record", Record{i, i % 2 == 0, {{i, i}}}) || !store.Save("counter", i)) {
+                        _exit(3);
+                    }
+                    if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+                }
             }
-        }
-        close(pipeFds[1]);
-        int last = 0;
-        const int saves = 1 + std::rand() % 8;
-        for (int n = 0; n < saves; ++n)
-            ASSERT_EQ(read(pipeFds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last)) << "kill " << kill;
-        // Somewhere inside the next save, or between two.
-        if (std::rand() % 2) usleep(static_cast<useconds_t>(std::rand() % 3000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(pipeFds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": the writer ended by itself";
-        acknowledged += saves;
+            close(pipeFds[1]);
+            int last = 0;
+            const int saves = 1 + std::rand() % 8;
+            for (int n = 0; n < saves; ++n)
+                ASSERT_EQ(read(pipeFds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last)) << "kill " << kill;
+            // Somewhere inside the next save, or between two.
+            if (std::rand() % 2) usleep(static_cast<useconds_t>(std::rand() % 3000));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            close(pipeFds[0]);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": the writer ended by itself";
+            acknowledged += saves;
 
-        SaveStore store(file);
-        ASSERT_EQ(store.mode(), SaveStore::Mode::ReadWrite) << store.openProblem();
-        EXPECT_TRUE(store.openProblem().empty()) << store.openProblem();
-        const int counter = store.Load<int>("counter").value();
-        ASSERT_GE(counter, last) << "kill " << kill << ": a reported save was lost";
-        auto record = store.Load<Record>("record");
-        ASSERT_TRUE(record.has_value()) << record.error();
-        EXPECT_TRUE(record->coin == counter || record->coin == counter + 1);
-        EXPECT_EQ(record->guide, record->coin % 2 == 0);
-        EXPECT_EQ(record->saveLevels, (std::vector<LevelEntry>{{record->coin, record->coin}}));
-        EXPECT_TRUE(store.KeptAside().empty());
+            SaveStore store(file);
+            ASSERT_EQ(store.mode(), SaveStore::Mode::ReadWrite) << store.openProblem();
+            EXPECT_TRUE(store.openProblem().empty()) << store.openProblem();
+            const int counter = store.Load<int>("counter").value();
+            ASSERT_GE(counter, last) << "kill " << kill << ": a reported save was lost";
+            auto record = store.Load<Record>("record");
+            ASSERT_TRUE(record.has_value()) << record.error();
+            EXPECT_TRUE(record->coin == counter || record->coin == counter + 1);
+            EXPECT_EQ(record->guide, record->coin % 2 == 0);
+            EXPECT_EQ(record->saveLevels, (std::vector<LevelEntry>{{record->coin, record->coin}}));
+            EXPECT_TRUE(store.KeptAside().empty());
+        }
+        std::printf("100 kills, %d acknowledged saves, none lost\n", acknowledged);
     }
-    std::printf("100 kills, %d acknowledged saves, none lost\n", acknowledged);
 }
