@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -308,7 +309,8 @@ private:
 
 // Each iteration replays the level to the start of the drive, then steps the game and its bare
 // copy in turns for StepsPerRound steps. Reported time: the game's mean step; `bareUs` the bare
-// world's; `ratio` the one over the other.
+// world's; `ratio` the one over the other; `worstUs` the game's costliest step of a round (on a
+// level won within the round, the frame of the win).
 // The argument is the level's number as the player sees it (1-35).
 void BM_LevelStepVsBare(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0)) - 1;
@@ -321,13 +323,14 @@ void BM_LevelStepVsBare(benchmark::State& state) {
         return;
     }
     using Clock = std::chrono::steady_clock;
-    double gameSeconds = 0.0, bareSeconds = 0.0;
+    double gameSeconds = 0.0, bareSeconds = 0.0, worstSeconds = 0.0;
     long gameSteps = 0, bareSteps = 0;
     int bodies = 0;
     LevelReplay replay(root);
     replay.atDriveStart = [&](Scene& scene) {
         PhysicsWorld& world = scene.System<PhysicsWorld>();
         long steps = 0;
+        double worst = 0.0;
         const ListenerId counter = world.AddPreStep([&](float) { ++steps; });
         BareWorld bare(scene);
         bodies = static_cast<int>(world.bodyCount());
@@ -340,12 +343,15 @@ void BM_LevelStepVsBare(benchmark::State& state) {
             const auto t2 = Clock::now();
             bare.Step(dt);
             const auto t3 = Clock::now();
-            gameSeconds += std::chrono::duration<double>(t1 - t0).count();
+            const double game = std::chrono::duration<double>(t1 - t0).count();
+            gameSeconds += game;
+            worst = std::max(worst, game);
             bareSeconds += std::chrono::duration<double>(t3 - t2).count();
         }
         world.RemovePreStep(counter);
         gameSteps += steps;
         bareSteps += StepsPerRound;
+        worstSeconds += worst;
         return true;
     };
     for (auto _ : state) {
@@ -363,6 +369,7 @@ void BM_LevelStepVsBare(benchmark::State& state) {
     state.counters["gameUs"] = game * 1e6;
     state.counters["bareUs"] = bare * 1e6;
     state.counters["ratio"] = game / bare;
+    state.counters["worstUs"] = worstSeconds / static_cast<double>(state.iterations()) * 1e6;
     state.counters["bodies"] = bodies;
 }
 BENCHMARK(BM_LevelStepVsBare)
