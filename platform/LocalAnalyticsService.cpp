@@ -1,7 +1,6 @@
 #include "platform/LocalAnalyticsService.h"
 
 #include <chrono>
-#include <fstream>
 
 #include <fmt/chrono.h>
 #include <nlohmann/json.hpp>
@@ -23,9 +22,14 @@ void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<
                            {"name", name},
                            {"parameters", params}};
 
-    std::ofstream out(_file, std::ios::app | std::ios::binary);
-    if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!out && !_reported) {
+    if (!_out.is_open()) {
+        _out.clear();
+        _out.open(_file, std::ios::app | std::ios::binary);
+    }
+    if (_out) _out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+    if (_out) return;
+    _out.close();  // opened again for the next event: the folder may be there by then
+    if (!_reported) {
         _reported = true;
         Engine::Log::Warning("analytics: cannot append to '{}'; events are dropped", _file.string());
     }

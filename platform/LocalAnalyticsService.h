@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@
 namespace Ondrel::Platform {
 
 // Appends one JSON line per event to a file: {"time": "<UTC ISO-8601>", "name": ..., "parameters": {...}}.
-// A file that cannot be written is reported once in the log; events are then dropped.
+// A file that cannot be written is reported once in the log; events are then dropped. The file
+// stays open between events (each line is flushed as it is written): an event costs one write.
 class LocalAnalyticsService final : public IAnalyticsService {
 public:
     static constexpr const char* FileName = "analytics.jsonl";
@@ -19,6 +21,7 @@ public:
 
 private:
     std::filesystem::path _file;
+    std::ofstream _out;
     bool _reported = false;
 };
 
