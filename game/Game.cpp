@@ -275,14 +275,14 @@ void Game::Toast(const std::string& message) { Widgets::Toast::Toast::Show(messa
 
 // ---- Level and car loading ----
 
-Task<> Game::PreLoadLevel(int32_t level) {
+Task<> Game::PreLoadLevel(int32_t level, bool quietly) {
     const std::string key = LevelKey(level);
     int64_t size = 0;
     try {
         Task<int64_t> sizing = Assets::GetDownloadSizeAsync(key);
         size = co_await sizing;
     } catch (const std::exception& e) {
-        Log::Error("Game: no download size for {}: {}", key, e.what());
+        if (!quietly) Log::Error("Game: no download size for {}: {}", key, e.what());
         co_return;
     }
     // Content that still has to be downloaded is left for the reset that needs it.
@@ -366,6 +366,9 @@ Task<> Game::ResetLevel() {
     AnalyticsManager::Instance().SendEvent(AnalyticsNames::LevelStart, AnalyticsNames::Level,
                                            std::to_string(currentLevel));
     AdManager::Instance().HideBanner();
+    // The next level's template is read while this one loads rather than in the win's frame,
+    // which already starts the win's sound, effects and save: the win then finds it loaded.
+    if (currentLevel <= LastLevel - 1) PreLoadLevel(currentLevel + 1, true).Forget();
 }
 
 Task<Game::LevelLoad> Game::LoadLevel(int32_t level) {

@@ -125,7 +125,8 @@ private:
     void RequestReview();
     void PlaySound(const std::shared_ptr<Engine::AudioClip>& clip);
 
-    Engine::Task<> PreLoadLevel(int32_t level);
+    // Quietly: a level that cannot be fetched ahead is left for the load or the win that names it.
+    Engine::Task<> PreLoadLevel(int32_t level, bool quietly = false);
     Engine::Task<> ResetLevel();
     Engine::Task<LevelLoad> LoadLevel(int32_t level);
     Engine::Task<Car*> LoadCar(int32_t car, glm::vec3 postion);

@@ -24,6 +24,8 @@ TEST_F(GameTest, AWinRecordsTheLevelAndOpensTheWinPopupAfterThePause) {
     StartGame();
     GameLevel* board = Play(0);
     Frames(20, 0.1f);
+    // Fetched while the level is in play, so that the win's own frame does not read and build it.
+    EXPECT_TRUE(Assets::IsLoaded(Game::LevelKey(1))) << "the next level is not fetched ahead";
     Car* car = game->car();
     car->OnGameOver.Invoke(true);
     car->OnGameOver.Invoke(false);  // a second report for the same attempt counts for nothing
@@ -47,7 +49,7 @@ TEST_F(GameTest, AWinRecordsTheLevelAndOpensTheWinPopupAfterThePause) {
     EXPECT_FLOAT_EQ(static_cast<float>(RecordValue(*popup, WinResult::TimeKey)), time);
     EXPECT_EQ(RecordValue(*popup, WinResult::StarKey), board->StarAmount());
     EXPECT_EQ(RecordValue(*popup, WinResult::LevelKey), 0.0);
-    EXPECT_TRUE(Assets::IsLoaded(Game::LevelKey(1))) << "the next level is fetched ahead";
+    EXPECT_TRUE(Assets::IsLoaded(Game::LevelKey(1)));
     EXPECT_EQ(Events("level_end"), 1);
 }
 

@@ -200,7 +200,10 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
         player.Frames(1);
         ++result.driveFrames;
         result.driveFrameSeconds += player.lastTickSeconds;
-        result.worstDriveFrameSeconds = std::max(result.worstDriveFrameSeconds, player.lastTickSeconds);
+        if (player.lastTickSeconds > result.worstDriveFrameSeconds) {
+            result.worstDriveFrameSeconds = player.lastTickSeconds;
+            result.worstDriveFrame = f;
+        }
         if (_verbose && f % 15 == 0 && game->car()) {
             const glm::vec3 p = game->car()->transform()->position();
             Log::Info("ondrel-levels: car at ({:.2f}, {:.2f}) after {:.2f} s", p.x, p.y, f * Frame);

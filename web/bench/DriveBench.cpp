@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
         constexpr int warmups = 1, runs = 5;
         std::vector<double> means;
         double worst = 0.0;
+        // Where the worst frame fell (the last frame is the win's), of how many.
+        int worstFrame = -1, frames = 0;
         for (int run = 0; run < warmups + runs; ++run) {
             const ReplayResult r = replay.Run(solution);
             if (!r.problem.empty() || r.driveFrames == 0) {
@@ -53,14 +55,19 @@ int main(int argc, char** argv) {
             }
             if (run < warmups) continue;
             means.push_back(r.driveFrameSeconds / r.driveFrames);
-            worst = std::max(worst, r.worstDriveFrameSeconds);
+            if (r.worstDriveFrameSeconds > worst) {
+                worst = r.worstDriveFrameSeconds;
+                worstFrame = r.worstDriveFrame;
+                frames = r.driveFrames;
+            }
         }
         if (means.empty()) continue;
         std::sort(means.begin(), means.end());
         std::printf(
-            "level %d: %.1f us best, %.1f us median frame while driving, %.1f us worst frame (%d runs after %d "
-            "untimed)\n",
-            level, means.front() * 1e6, means[means.size() / 2] * 1e6, worst * 1e6, runs, warmups);
+            "level %d: %.1f us best, %.1f us median frame while driving, %.1f us worst frame (frame %d of %d; %d runs "
+            "after %d untimed)\n",
+            level, means.front() * 1e6, means[means.size() / 2] * 1e6, worst * 1e6, worstFrame + 1, frames, runs,
+            warmups);
     }
     return failures ? 1 : 0;
 }

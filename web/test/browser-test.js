@@ -1,7 +1,7 @@
 // Plays the web build in headless Chromium as a phone would (412x915 CSS pixels, pixel ratio
 // 2.6, touch): the start screen, the first level with its tutorial, the win, and after a reload
 // the level selection with level 1 passed. One line per step; ends with "N passed, M failed".
-// Usage: node browser-test.js SITE_DIR [--shots DIR] [--measure]
+// Usage: node browser-test.js SITE_DIR [--shots DIR] [--measure] [--trace DIR] [--query SETTINGS]
 // The UI is found through the game's own hook (ondrel_ui: a UI object's screen rectangle by its
 // path in the scene), as the desktop script runner finds it.
 'use strict';
@@ -16,6 +16,9 @@ const args = process.argv.slice(2);
 const site = args.find((a) => !a.startsWith('--'));
 const shotsDir = args.includes('--shots') ? args[args.indexOf('--shots') + 1] : path.join(__dirname, '..', '..', 'docs');
 const measure = args.includes('--measure');
+// --trace DIR: Chromium's trace of every process while each level drives (trace-level1.json,
+// trace-level35.json; web/test/trace-summary.js reads them).
+const traceDir = args.includes('--trace') ? args[args.indexOf('--trace') + 1] : null;
 // Extra page settings, e.g. --query dpr=1 (the canvas's pixel ratio cap).
 const query = args.includes('--query') ? `&${args[args.indexOf('--query') + 1]}` : '';
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -157,12 +160,21 @@ async function tapOnce(page, cdp, p) {
   await handledOnce(page, before, p);
 }
 
+const TRACE_CATEGORIES = ['toplevel', 'benchmark', 'blink', 'cc', 'gpu', 'viz', 'v8', 'v8.execute', 'devtools.timeline',
+  'disabled-by-default-devtools.timeline', 'disabled-by-default-devtools.timeline.frame', 'disabled-by-default-gpu.service',
+  'disabled-by-default-gpu.decoder', 'gpu.angle', 'gpu.service', 'gpu.decoder'];
 // Frames per second the page draws over a stretch of time.
-async function fps(page, seconds) {
+async function fps(page, seconds, traceName) {
+  const tracing = traceDir && traceName;
+  if (tracing) {
+    fs.mkdirSync(traceDir, { recursive: true });
+    await page.tracing.start({ path: path.join(traceDir, `trace-${traceName}.json`), categories: TRACE_CATEGORIES });
+  }
   const a = await stats(page);
   const t0 = Date.now();
   await sleep(seconds * 1000);
   const b = await stats(page);
+  if (tracing) await page.tracing.stop();
   const dt = (Date.now() - t0) / 1000;
   return {
     fps: (b.frames - a.frames) / dt,
@@ -262,7 +274,7 @@ async function main() {
       await waitActive(page, 'GameUI/Controls/MotorToggle/StopButton', 5);
       if ((await ui(page, 'GameUI/Controls/MotorToggle/GoButton')).active) throw new Error('GO still shows after one touch');
       await sleep(500);
-      driving = await fps(page, 2);
+      driving = await fps(page, 2, 'level1');
       await page.screenshot({ path: path.join(shotsDir, 'web-driving.png') });
       return driving.text();
     });
@@ -297,6 +309,9 @@ async function main() {
         await page.setOfflineMode(false);
       }
     });
+    // A phone runs one game at a time: this page's would share the GPU process (and in software
+    // rendering, its threads) with the next one's frames and halve what they measure.
+    await page.close();
     const last = await lastLevel(browser, base);
     await faults(browser, base);
     if (measure) {
@@ -421,7 +436,7 @@ async function lastLevel(browser, base) {
       await tapOnce(f.page, f.cdp, 'GameUI/Controls/MotorToggle/GoButton');
       await waitActive(f.page, 'GameUI/Controls/MotorToggle/StopButton', 5);
       await sleep(500);
-      driving = await fps(f.page, 3);
+      driving = await fps(f.page, 3, `level${LEVELS}`);
       await f.page.screenshot({ path: path.join(shotsDir, `web-level${LEVELS}.png`) });
       return driving.text();
     } finally {
