@@ -16,6 +16,7 @@
 #include "tools/levels/LevelAuthoring.h"
 #include "tools/levels/LevelReplay.h"
 #include "tools/levels/LevelSession.h"
+#include "tools/levels/ScratchStorage.h"
 #include "tools/levels/Solution.h"
 
 #ifndef ONDREL_DEFAULT_CONTENT_ROOT
@@ -193,6 +194,8 @@ std::string Describe(const ReplayResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every command plays on throwaway player records (analyse's workers too, forked from here).
+    Ondrel::Tools::UseScratchStorage();
     if (argc >= 2 &&
         (std::string(argv[1]) == "analyse" || std::string(argv[1]) == "solve" || std::string(argv[1]) == "stars"))
         return Ondrel::Tools::AnalyseCommand(argc, argv, ONDREL_DEFAULT_CONTENT_ROOT);
