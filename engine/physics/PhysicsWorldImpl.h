@@ -27,8 +27,18 @@ protected:
     void solveConstraints(btContactSolverInfo& solverInfo) override;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, about 4 MB
+// written through when the world is made, for levels that keep a few dozen pairs touching. A
+// pool that runs out takes further ones from the heap, so smaller pools change no result.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
