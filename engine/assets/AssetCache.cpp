@@ -37,9 +37,10 @@ void AssetCache::Install(std::vector<ParsedFile>& files) {
             ReadContext ctx(file.key, root, [this](const std::string& k) { return Find(k); });
             PrefabBuilder builder(*_holding, ctx);
             const std::string stem = std::filesystem::path(file.key).stem().string();
-            GameObject* made = builder.Build(file.doc, _holder->transform(), stem);
+            const nlohmann::json& doc = *file.doc;
+            GameObject* made = builder.Build(doc, _holder->transform(), stem);
             // A prefab root without a name is named after its file.
-            if (!PrefabBuilder::IsSceneDocument(file.doc) && !file.doc.contains("name")) made->SetName(stem);
+            if (!PrefabBuilder::IsSceneDocument(doc) && !doc.contains("name")) made->SetName(stem);
             Entry entry;
             entry.root = made;
             entry.templates = file.templates;

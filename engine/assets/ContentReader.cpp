@@ -81,19 +81,19 @@ struct Walk {
         if (stack.size() >= MaxTemplateNesting)
             throw ContentError(from, fromPath,
                                fmt::format("templates nested deeper than {} levels at '{}'", MaxTemplateNesting, key));
-        json doc;
+        std::shared_ptr<const json> doc;
         if (from.empty()) {
-            doc = ContentReader::ReadJson(key, root);
+            doc = ContentReader::ReadShared(key, root);
         } else {
             try {
                 AssetKeys::ResolveExisting(key, root);
             } catch (const ContentError& e) {
                 throw ContentError(from, fromPath, "asset '" + key + "': " + e.problem());
             }
-            doc = ContentReader::ReadJson(key, root);
+            doc = ContentReader::ReadShared(key, root);
         }
         std::vector<Reference> refs;
-        Scanner(refs).Scan(doc);
+        Scanner(refs).Scan(*doc);
         stack.push_back(key);
         ParsedFile file{key, std::move(doc), {}};
         for (const auto& r : refs) {
@@ -111,26 +111,26 @@ struct Walk {
 namespace {
 
 // The last text read from each file and what it parsed to. Runs that load the same content
-// again (every attempt of a level builds the level, the car and the popups afresh) copy the
-// document instead of parsing it again; a file whose text changed is parsed anew.
+// again (every attempt of a level builds the level, the car and the popups afresh) share the
+// document instead of parsing it again; a file whose text changed is parsed anew. Documents are
+// shared, never copied: a reader that wants to change one takes its own copy.
 class ParseCache {
 public:
-    bool Find(const std::string& file, const std::string& text, json& out) {
+    std::shared_ptr<const json> Find(const std::string& file, const std::string& text) {
         std::lock_guard lock(_mutex);
         auto it = _entries.find(file);
-        if (it == _entries.end() || it->second.text != text) return false;
-        out = it->second.doc;
-        return true;
+        if (it == _entries.end() || it->second.text != text) return nullptr;
+        return it->second.doc;
     }
-    void Keep(const std::string& file, std::string text, const json& doc) {
+    void Keep(const std::string& file, std::string text, std::shared_ptr<const json> doc) {
         std::lock_guard lock(_mutex);
-        _entries[file] = Entry{std::move(text), doc};
+        _entries[file] = Entry{std::move(text), std::move(doc)};
     }
 
 private:
     struct Entry {
         std::string text;
-        json doc;
+        std::shared_ptr<const json> doc;
     };
     std::mutex _mutex;
     std::map<std::string, Entry> _entries;
@@ -147,7 +147,9 @@ bool ContentReader::IsTemplateKey(const std::string& key) {
     return key.size() > 7 && key.compare(key.size() - 7, 7, ".prefab") == 0;
 }
 
-json ContentReader::ReadJson(const std::string& key, const fs::path& root) {
+json ContentReader::ReadJson(const std::string& key, const fs::path& root) { return *ReadShared(key, root); }
+
+std::shared_ptr<const json> ContentReader::ReadShared(const std::string& key, const fs::path& root) {
     const fs::path file = AssetKeys::ResolveExisting(key, root);
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw ContentError(key, "", "cannot open the file");
@@ -155,10 +157,10 @@ json ContentReader::ReadJson(const std::string& key, const fs::path& root) {
     in.seekg(0);
     if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
         throw ContentError(key, "", "cannot read the file");
-    json doc;
-    if (Parsed().Find(file.string(), text, doc)) return doc;
+    if (auto kept = Parsed().Find(file.string(), text)) return kept;
+    std::shared_ptr<const json> doc;
     try {
-        doc = JsonText::Parse(text);
+        doc = std::make_shared<const json>(JsonText::Parse(text));
     } catch (const JsonTextError& e) {
         throw ContentError(key, "", "malformed JSON: " + std::string(e.what()));
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,10 @@
 namespace Engine {
 
 // One parsed content file and the templates it names (nested prefabs, template references).
+// The document is shared with the reader's cache of parsed files and never changed.
 struct ParsedFile {
     std::string key;
-    nlohmann::json doc;
+    std::shared_ptr<const nlohmann::json> doc;
     std::vector<std::string> templates;
 };
 
@@ -23,6 +25,9 @@ public:
     static std::vector<ParsedFile> ReadWithTemplates(const std::string& key, const std::filesystem::path& root);
     // One file parsed. Throws ContentError.
     static nlohmann::json ReadJson(const std::string& key, const std::filesystem::path& root);
+    // The same, as the document kept for the file's current text: reading a file again whose
+    // text has not changed neither parses nor copies it.
+    static std::shared_ptr<const nlohmann::json> ReadShared(const std::string& key, const std::filesystem::path& root);
     static bool IsTemplateKey(const std::string& key);
 };
 

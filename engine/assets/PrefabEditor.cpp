@@ -101,8 +101,8 @@ PrefabEditor::PrefabEditor(std::string key) : _key(std::move(key)), _scene(std::
     PrefabBuilder builder(*_scene, ctx);
     builder.RecordSource(&_source);
     const std::string stem = std::filesystem::path(_key).stem().string();
-    _root = builder.Build(files.back().doc, holder->transform(), stem);
-    if (!files.back().doc.contains("name")) _root->SetName(stem);
+    _root = builder.Build(*files.back().doc, holder->transform(), stem);
+    if (!files.back().doc->contains("name")) _root->SetName(stem);
     for (const auto& [id, go] : ctx.locals()) _ids[go] = id;
 
     std::vector<GameObject*> objects;
