@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/json/JsonText.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -36,12 +37,14 @@ const std::map<std::string, StepShape>& Shapes() {
         {"press", {{"path"}, {}}},
         {"release", {{"path"}, {}}},
         {"fingerDown", {{}, {"finger", "screen", "world"}}},
-        {"fingerMove", {{}, {"finger", "screen", "world", "frames"}}},
+        {"fingerMove", {{}, {"finger", "screen", "world", "byMm", "frames"}}},
         {"fingerUp", {{}, {"finger"}}},
         {"wait", {{}, {"frames", "seconds"}}},
         {"waitUntil", {{}, {"active", "inactive", "log", "text", "equals", "timeout"}}},
         {"assert",
-         {{}, {"active", "inactive", "text", "equals", "position", "min", "max", "log", "slider", "between"}}},
+         {{},
+          {"active", "inactive", "text", "equals", "position", "min", "max", "log", "slider", "between", "shown",
+           "hidden"}}},
         {"print", {{"path"}, {}}},
         {"screenshot", {{"file"}, {}}},
         {"say", {{"text"}, {}}},
@@ -73,7 +76,8 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
             if (!JsonText::ToFloat(e, f)) return false;
         return true;
     };
-    for (const char* f : {"path", "active", "inactive", "text", "log", "file", "position", "equals", "slider"})
+    for (const char* f :
+         {"path", "active", "inactive", "text", "log", "file", "position", "equals", "slider", "shown", "hidden"})
         if (s.contains(f) && !s[f].is_string()) return where + " (" + kind + "): \"" + f + "\" must be a text";
     for (const char* f : {"frames", "finger"})
         if (int64_t n = 0; s.contains(f) && !(s[f].is_number_integer() && JsonText::ToInt(s[f], 0, INT32_MAX, n)))
@@ -84,10 +88,13 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
         if (double d = 0; s.contains(f) && !(JsonText::ToDouble(s[f], d) && d >= 0))
             return where + " (" + kind + "): \"" + f + "\" must be a number of seconds >= 0";
     if (s.contains("screen") && !isVec(s["screen"], 2)) return where + " (" + kind + "): \"screen\" must be [x, y]";
+    if (s.contains("byMm") && !isVec(s["byMm"], 2)) return where + " (" + kind + "): \"byMm\" must be [x, y]";
     for (const char* f : {"world", "min", "max"})
         if (s.contains(f) && !isVec(s[f], 3)) return where + " (" + kind + "): \"" + f + "\" must be [x, y, z]";
-    if ((kind == "fingerDown" || kind == "fingerMove") && s.contains("screen") == s.contains("world"))
+    if (kind == "fingerDown" && s.contains("screen") == s.contains("world"))
         return where + " (" + kind + "): give exactly one of \"screen\" or \"world\"";
+    if (kind == "fingerMove" && s.contains("screen") + s.contains("world") + s.contains("byMm") != 1)
+        return where + " (" + kind + "): give exactly one of \"screen\", \"world\" or \"byMm\"";
     if (kind == "wait" && s.contains("frames") == s.contains("seconds"))
         return where + " (wait): give exactly one of \"frames\" or \"seconds\"";
     if (kind == "waitUntil" &&
@@ -97,11 +104,11 @@ std::string CheckStep(const json& s, size_t index, std::string& kind) {
         return where + " (waitUntil): \"text\" goes with \"equals\"";
     if (kind == "assert") {
         const int n = s.contains("active") + s.contains("inactive") + s.contains("text") + s.contains("position") +
-                      s.contains("log") + s.contains("slider");
+                      s.contains("log") + s.contains("slider") + s.contains("shown") + s.contains("hidden");
         if (n != 1)
             return where +
                    " (assert): give exactly one of \"active\", \"inactive\", \"text\", \"position\", \"log\", "
-                   "\"slider\"";
+                   "\"slider\", \"shown\", \"hidden\"";
         if (s.contains("slider") != s.contains("between") || (s.contains("between") && !isVec(s["between"], 2)))
             return where + " (assert): \"slider\" needs \"between\": [low, high]";
         if (s.contains("text") && !s.contains("equals")) return where + " (assert): \"text\" needs \"equals\"";
@@ -242,10 +249,14 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         co_return "";
     }
     if (k == "fingerMove") {
-        auto target = Point(a, error);
-        if (!target) co_return error;
         Finger* f = input.FindFinger(finger);
         if (!f || !f->isDown) co_return "finger " + std::to_string(finger) + " is not down";
+        std::optional<glm::vec2> target;
+        if (a.contains("byMm"))
+            target = f->screenPosition + Vec2(a["byMm"]) * Screen::PixelsPerMillimetre();
+        else
+            target = Point(a, error);
+        if (!target) co_return error;
         const glm::vec2 from = f->screenPosition;
         const int frames = std::max(1, a.value("frames", 1));
         for (int i = 1; i <= frames; ++i) {
@@ -312,6 +323,22 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
             if (!label) co_return "\"" + path + "\" has no text";
             if (label->text() == a["equals"].get<std::string>()) co_return "";
             co_return "text is \"" + label->text() + "\"";
+        }
+        if (a.contains("shown") || a.contains("hidden")) {
+            // Its middle on the screen and not scrolled out of a clipping window.
+            const bool wantShown = a.contains("shown");
+            const std::string path = a[wantShown ? "shown" : "hidden"].get<std::string>();
+            GameObject* go = Resolve(path);
+            if (!go) co_return "no object at \"" + path + "\"";
+            auto* rt = go->GetComponent<RectTransform>();
+            if (!rt) co_return "\"" + path + "\" is not a UI element";
+            const glm::vec4 r = rt->screenRect();
+            const glm::vec2 mid{r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+            const bool shown = go->activeInHierarchy() && RectMask::Contains(RectMask::ClipOf(*go), mid) &&
+                               mid.x >= 0 && mid.y >= 0 && mid.x <= Screen::width() && mid.y <= Screen::height();
+            if (shown == wantShown) co_return "";
+            co_return "\"" + path + "\" is " + (shown ? "shown" : "hidden") + " (its middle at " + Fmt({mid, 0.0f}) +
+                ")";
         }
         if (a.contains("slider")) {
             const std::string path = a["slider"].get<std::string>();

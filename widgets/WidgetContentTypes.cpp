@@ -25,7 +25,8 @@ void WidgetContentTypes::Register() {
         .Field("mask", &Popup::Popup::mask)
         .Field("closeButton", &Popup::Popup::closeButton)
         .Field("content", &Popup::Popup::content)
-        .Field("showMask", &Popup::Popup::showMask);
+        .Field("showMask", &Popup::Popup::showMask)
+        .Field("minTouchMm", &Popup::Popup::minTouchMm);
     ComponentType<PortraitCover>("PortraitCover").Field("cover", &PortraitCover::cover);
     ComponentType<TopBarFit>("TopBarFit")
         .Field("panel", &TopBarFit::panel)

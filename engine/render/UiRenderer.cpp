@@ -1,5 +1,8 @@
 #include "engine/render/UiRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Shaders.h"
 
 namespace Engine {
@@ -59,8 +62,22 @@ int UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) 
     _program.Set("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(_vao);
+    bool scissor = false;
     for (const UiQuad& q : list.quads) {
         if (q.rect.z <= 0.0f || q.rect.w <= 0.0f || q.color.a <= 0.0f) continue;
+        if (q.clipped()) {
+            const int x0 = static_cast<int>(std::floor(std::max(q.clip.x, 0.0f)));
+            const int y0 = static_cast<int>(std::floor(std::max(q.clip.y, 0.0f)));
+            const int x1 = static_cast<int>(std::ceil(std::min(q.clip.z, static_cast<float>(screenWidth))));
+            const int y1 = static_cast<int>(std::ceil(std::min(q.clip.w, static_cast<float>(screenHeight))));
+            if (x1 <= x0 || y1 <= y0) continue;
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
         _program.Set("uRect", q.rect);
         _program.Set("uUv", q.uv);
         _program.Set("uColor", q.color);
@@ -78,6 +95,7 @@ int UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) 
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++draws;
     }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

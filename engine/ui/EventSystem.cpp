@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTreeWalker.h"
 
@@ -31,7 +34,7 @@ void EventSystem::Attach() {
 std::vector<EventSystem::Hit> EventSystem::RaycastAll(glm::vec2 p) const {
     std::vector<Hit> hits;
     UiTreeWalker::Walk(scene(), [&](const UiNode& node) {
-        if (!node.blocksRaycasts) return;
+        if (!node.blocksRaycasts || !RectMask::Contains(node.clip, p)) return;
         for (Graphic* g : node.graphics) {
             if (g->raycastTarget && g->HitTest(p, node.frame)) hits.push_back({g, node.gameObject});
         }
@@ -60,7 +63,46 @@ Selectable* EventSystem::ControlAt(glm::vec2 p) const {
     return nullptr;
 }
 
+ScrollRect* EventSystem::ScrollAt(glm::vec2 p) const {
+    std::vector<Hit> hits = RaycastAll(p);
+    if (hits.empty()) return nullptr;
+    for (Transform* t = hits.front().gameObject->transform(); t; t = t->parent())
+        if (auto* window = t->gameObject()->GetComponent<ScrollRect>(); window && window->isActiveAndEnabled())
+            return window;
+    return nullptr;
+}
+
+bool EventSystem::HandToScroll(Finger& f) {
+    auto it = _scrolls.find(f.serial);
+    if (it == _scrolls.end()) return false;
+    ScrollRect* window = it->second.window.Get();
+    if (!window || !window->isActiveAndEnabled()) {
+        _scrolls.erase(it);
+        return false;
+    }
+    if (it->second.dragging) {
+        Scene::SafeCall([&] { window->Drag(f); });
+        return true;
+    }
+    Selectable* pressed = PressedBy(f);
+    if (pressed && pressed->KeepsDrag()) return false;
+    const float threshold = window->dragThresholdMm * Screen::PixelsPerMillimetre();
+    if (glm::length(f.screenPosition - f.startScreenPosition) < threshold) return false;
+    it->second.dragging = true;
+    ObjectRef<ScrollRect> held = it->second.window;
+    if (pressed) {
+        // The control lets go, as if the finger had left it: no click follows.
+        _presses.erase(f.serial);
+        if (pressed->_pressCount > 0) --pressed->_pressCount;
+        pressed->RefreshTint();
+        Scene::SafeCall([&] { pressed->OnPointerUp(f); });
+    }
+    if (ScrollRect* w = held.Get()) Scene::SafeCall([&] { w->BeginDrag(f); });
+    return true;
+}
+
 void EventSystem::OnDown(Finger& f) {
+    if (ScrollRect* window = ScrollAt(f.screenPosition)) _scrolls[f.serial] = {ObjectRef<ScrollRect>(window), false};
     Selectable* s = ControlAt(f.screenPosition);
     if (!s || !s->IsInteractable()) return;
     _presses[f.serial] = s;
@@ -73,10 +115,17 @@ void EventSystem::OnDown(Finger& f) {
 }
 
 void EventSystem::OnMove(Finger& f) {
+    if (HandToScroll(f)) return;
     if (Selectable* s = PressedBy(f)) Scene::SafeCall([&] { s->OnDrag(f); });
 }
 
 void EventSystem::OnUp(Finger& f) {
+    if (auto sc = _scrolls.find(f.serial); sc != _scrolls.end()) {
+        ObjectRef<ScrollRect> window = sc->second.window;
+        const bool dragging = sc->second.dragging;
+        _scrolls.erase(sc);
+        if (dragging && window) Scene::SafeCall([&] { window->EndDrag(f); });
+    }
     auto it = _presses.find(f.serial);
     if (it == _presses.end()) return;
     ObjectRef<Selectable> ref = it->second;

@@ -14,13 +14,15 @@ namespace Engine {
 
 class GameObject;
 class Graphic;
+class ScrollRect;
 class Selectable;
 
 // Sends pointer events from the scene's fingers to the UI. The top-most element under a
 // finger (raycast targets only, skipping subtrees whose canvas groups do not block raycasts)
 // takes the press; the nearest control at or above it gets it if it is interactable. A click
 // needs the release over the same control, by a finger the player lifted (not a cancel).
-// A scene gets one as soon as it has a canvas.
+// A finger that goes down inside a ScrollRect and moves far enough becomes that window's drag: the
+// control it pressed lets go of it without a click. A scene gets one as soon as it has a canvas.
 class EventSystem final : public SceneSystem {
 public:
     struct Hit {
@@ -46,6 +48,9 @@ public:
 
 private:
     Selectable* ControlAt(glm::vec2 screenPoint) const;
+    ScrollRect* ScrollAt(glm::vec2 screenPoint) const;
+    // Hands a finger that moved far enough to its scrolling window; false while it stays a press.
+    bool HandToScroll(Finger& f);
     void OnDown(Finger& f);
     void OnMove(Finger& f);
     void OnUp(Finger& f);
@@ -53,6 +58,11 @@ private:
     bool _attached = false;
     Subscription _inputListeners[3];                               // finger down, moved, up
     std::unordered_map<uint64_t, ObjectRef<Selectable>> _presses;  // by finger serial
+    struct ScrollPress {
+        ObjectRef<ScrollRect> window;
+        bool dragging = false;
+    };
+    std::unordered_map<uint64_t, ScrollPress> _scrolls;  // by finger serial
 };
 
 }  // namespace Engine

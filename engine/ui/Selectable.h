@@ -31,6 +31,9 @@ public:
     virtual void OnPointerUp(Finger&) {}
     // A press and a release over this control while it is interactable.
     virtual void OnPointerClick(Finger&) {}
+    // True for a control that a finger moves across (a slider): inside a scrolling window it
+    // keeps a finger that moves instead of handing it to the scroll.
+    virtual bool KeepsDrag() const { return false; }
 
     void Awake() override;
     void OnDisable() override;

@@ -35,6 +35,7 @@ public:
     void Awake() override;
     void OnPointerDown(Finger& f) override;
     void OnDrag(Finger& f) override;
+    bool KeepsDrag() const override { return true; }
 
 private:
     friend struct UiContentTypes;

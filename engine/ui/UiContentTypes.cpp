@@ -8,7 +8,9 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLabel.h"
@@ -106,6 +108,11 @@ void UiContentTypes::Register() {
         .Field("fillRect", &Slider::fillRect)
         .Field("handleRect", &Slider::handleRect)
         .Field("onValueChangedCalls", &Slider::onValueChangedCalls);
+
+    ComponentType<RectMask>("RectMask");
+    ComponentType<ScrollRect>("ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("dragThresholdMm", &ScrollRect::dragThresholdMm);
 
     ComponentType<LayoutGroup>("LayoutGroup")
         .Field("padding", &LayoutGroup::padding)

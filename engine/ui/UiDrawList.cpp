@@ -14,6 +14,7 @@ void BuildUiDrawList(Scene& scene, UiDrawList& out) {
         for (Graphic* g : node.graphics) {
             ctx.frame = node.frame;
             ctx.alpha = node.alpha;
+            ctx.clip = node.clip;
             g->Draw(ctx);
         }
     });

@@ -24,6 +24,9 @@ struct UiQuad {
     std::shared_ptr<const UiImage> image;  // optional
     // u0, v0, u1, v1; v = 0 is the image's first (top) row and maps to the rect's top edge.
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+    // Drawn only inside this screen rectangle (x0, y0, x1, y1); the default clips nothing.
+    glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
+    bool clipped() const { return clip.x > -1e8f || clip.y > -1e8f || clip.z < 1e8f || clip.w < 1e8f; }
 };
 
 struct UiDrawList {

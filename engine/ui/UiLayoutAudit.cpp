@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/MaskHollow.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTreeWalker.h"
 
@@ -19,7 +20,8 @@ namespace {
 
 struct Element {
     GameObject* go = nullptr;
-    glm::vec4 rect{0.0f};  // x0, y0, x1, y1
+    glm::vec4 rect{0.0f};  // x0, y0, x1, y1, as much as the masks above it leave showing
+    glm::vec4 full{0.0f};  // the whole element, clipped or not
     Canvas* canvas = nullptr;
     bool touch = false;
     bool topLevel = false;
@@ -79,9 +81,13 @@ std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
         if (!visible && !touch) return;
         // Scaled to nothing (a panel folded away): not seen, and no finger can hit it.
         if (r.z - r.x < 0.5f || r.w - r.y < 0.5f) return;
+        // Scrolled out of a clipping window: what shows of it counts; nothing showing, nothing to check.
+        const glm::vec4 shown = RectMask::Intersect(r, node.clip);
+        if (shown.z - shown.x < 0.5f || shown.w - shown.y < 0.5f) return;
         Element e;
         e.go = node.gameObject;
-        e.rect = r;
+        e.rect = shown;
+        e.full = r;
         e.canvas = RootCanvasOf(node.gameObject);
         if (!e.canvas) return;
         if (opaqueCover) coveredFrom = e.canvas;
@@ -116,7 +122,8 @@ std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
             problems.push_back(PathOf(e.go) + " " + Rect(e.rect) + " is outside the safe area " +
                                Rect({safe.x, safe.y, safe.x + safe.z, safe.y + safe.w}));
         if (e.touch && pxPerMm > 0.0f) {
-            const float mm = std::min(e.rect.z - e.rect.x, e.rect.w - e.rect.y) / pxPerMm;
+            // The control's own size: one half scrolled out of view is whole again a drag later.
+            const float mm = std::min(e.full.z - e.full.x, e.full.w - e.full.y) / pxPerMm;
             if (mm < minTouchMm - 0.05f) {
                 char text[64];
                 std::snprintf(text, sizeof text, " is %.1f mm across, under %.1f mm", mm, minTouchMm);

@@ -10,11 +10,12 @@
 #include "engine/ui/CanvasList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 
 namespace Engine {
 namespace {
 
-enum class Kind { Other, Rect, Group, Layout, Graphic };
+enum class Kind { Other, Rect, Group, Layout, Graphic, Mask };
 
 // What a component is to the UI, by its dynamic type. Remembering the answer per type saves
 // the dynamic casts that otherwise dominate the walk (the UI runs on the main thread only).
@@ -27,6 +28,7 @@ Kind KindOf(Component* c) {
              : dynamic_cast<RectTransform*>(c) ? Kind::Rect
              : dynamic_cast<CanvasGroup*>(c)   ? Kind::Group
              : dynamic_cast<LayoutGroup*>(c)   ? Kind::Layout
+             : dynamic_cast<RectMask*>(c)      ? Kind::Mask
                                                : Kind::Other;
     known.emplace_back(type, k);
     return k;
@@ -39,6 +41,7 @@ void Visit(GameObject* go, const UiNode& parent, bool canvasRoot, UiNode& node,
     RectTransform* rect = nullptr;
     CanvasGroup* group = nullptr;
     LayoutGroup* layout = nullptr;
+    bool masks = false;
     node.graphics.clear();
     Component* transform = go->transform();
     for (auto& owned : go->components()) {
@@ -57,6 +60,9 @@ void Visit(GameObject* go, const UiNode& parent, bool canvasRoot, UiNode& node,
             case Kind::Layout:
                 if (!layout && c->enabled()) layout = static_cast<LayoutGroup*>(c);
                 break;
+            case Kind::Mask:
+                masks = masks || c->enabled();
+                break;
             case Kind::Other:
                 break;
         }
@@ -66,6 +72,7 @@ void Visit(GameObject* go, const UiNode& parent, bool canvasRoot, UiNode& node,
     node.alpha = parent.alpha;
     node.blocksRaycasts = parent.blocksRaycasts;
     node.interactable = parent.interactable;
+    node.clip = parent.clip;
     // The root canvas is the screen itself; everything below is laid out in its parent.
     if (rect && !canvasRoot) node.frame = rect->ComputeFrame(parent.frame);
     if (group) {
@@ -84,8 +91,15 @@ void Visit(GameObject* go, const UiNode& parent, bool canvasRoot, UiNode& node,
     if (layout) layout->Arrange();
     Transform* t = go->transform();
     if (t->childCount() == 0) return;
+    // A mask clips what is below it, not itself.
+    UiNode below = node;
+    if (masks) {
+        const glm::vec4 s = node.frame.screen;
+        below.clip = RectMask::Intersect(node.clip, {std::min(s.x, s.x + s.z), std::min(s.y, s.y + s.w),
+                                                     std::max(s.x, s.x + s.z), std::max(s.y, s.y + s.w)});
+    }
     UiNode child;
-    for (size_t i = 0; i < t->childCount(); ++i) Visit(t->GetChild(i)->gameObject(), node, false, child, visit);
+    for (size_t i = 0; i < t->childCount(); ++i) Visit(t->GetChild(i)->gameObject(), below, false, child, visit);
 }
 
 }  // namespace

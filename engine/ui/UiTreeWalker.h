@@ -21,6 +21,8 @@ struct UiNode {
     float alpha = 1.0f;
     bool blocksRaycasts = true;
     bool interactable = true;
+    // The screen rectangle (x0, y0, x1, y1) the masks above it leave it (RectMask::NoClip: all).
+    glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
 };
 
 // Visits every active object of every active root canvas in drawing order: canvases by

@@ -1,11 +1,17 @@
 #include "widgets/popup/Popup.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Screen.h"
 #include "engine/framework/ComponentCache.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "widgets/popup/PopupManager.h"
 
 namespace Ondrel::Widgets::Popup {
@@ -56,6 +62,58 @@ void Popup::Start() {
             image->color = {0.0f, 0.0f, 0.0f, showMask ? 180.0f / 255.0f : 0.0f};
     }
     OnStart();
+    FitContent();
+}
+
+void Popup::LateUpdate() { FitContent(); }
+
+void Popup::FitContent() {
+    RectTransform* c = content.Get();
+    const Canvas* canvas = c ? c->rootCanvas() : nullptr;
+    if (!canvas || canvas->size() == _fittedFor) return;
+    _fittedFor = canvas->size();
+    c->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+    _fitScale = 1.0f;
+    // The window and what stands on it: the content's children and theirs.
+    glm::vec4 bounds{1e9f, 1e9f, -1e9f, -1e9f};
+    auto add = [&](Transform* t) {
+        auto* r = t->GetComponent<RectTransform>();
+        if (!r || !t->gameObject()->activeSelf()) return;
+        const glm::vec4 s = r->screenRect();
+        bounds = {std::min(bounds.x, std::min(s.x, s.x + s.z)), std::min(bounds.y, std::min(s.y, s.y + s.w)),
+                  std::max(bounds.z, std::max(s.x, s.x + s.z)), std::max(bounds.w, std::max(s.y, s.y + s.w))};
+    };
+    for (size_t i = 0; i < c->transform()->childCount(); ++i) {
+        Transform* child = c->transform()->GetChild(i);
+        add(child);
+        for (size_t j = 0; j < child->childCount(); ++j) add(child->GetChild(j));
+    }
+    if (bounds.z <= bounds.x) return;
+    // Scaled about the content's pivot, kept a little inside the canvas's area.
+    const glm::vec4 area = canvas->screenArea();
+    const float gap = 8.0f * canvas->scaleFactor();
+    const glm::vec4 frame = c->screenRect();
+    const glm::vec2 pivot{frame.x + frame.z * c->pivot.x, frame.y + frame.w * c->pivot.y};
+    float scale = 1.0f;
+    auto fit = [&](float reach, float room) {
+        if (reach > 0.0f && room > 0.0f) scale = std::min(scale, room / reach);
+    };
+    fit(pivot.x - bounds.x, pivot.x - area.x - gap);
+    fit(bounds.z - pivot.x, area.x + area.z - gap - pivot.x);
+    fit(pivot.y - bounds.y, pivot.y - area.y - gap);
+    fit(bounds.w - pivot.y, area.y + area.w - gap - pivot.y);
+    if (scale >= 1.0f) return;
+    // The smallest control sets the floor.
+    float smallest = 1e9f;
+    for (Selectable* s : c->gameObject()->GetComponentsInChildren<Selectable>())
+        if (auto* r = s->GetComponent<RectTransform>()) {
+            const glm::vec4 sr = r->screenRect();
+            smallest = std::min(smallest, std::min(std::abs(sr.z), std::abs(sr.w)));
+        }
+    if (smallest < 1e9f && smallest > 0.0f && Screen::dpi() > 0.0f)
+        scale = std::max(scale, std::min(1.0f, minTouchMm * Screen::PixelsPerMillimetre() / smallest));
+    _fitScale = scale;
+    c->transform()->SetLocalScale({scale, scale, 1.0f});
 }
 
 void Popup::Hide() {

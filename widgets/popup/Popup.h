@@ -2,6 +2,8 @@
 #include <any>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/tween/Tween.h"
@@ -28,9 +30,16 @@ public:
     // The visible window; an opacity group on it drives the fades.
     Engine::ObjectRef<Engine::RectTransform> content;
     bool showMask = true;
+    // On a canvas too short or narrow for the window and what stands on it (a ribbon, a close
+    // button over its corner), the content shrinks to fit, but never so far that a control on it
+    // gets under this many millimetres across.
+    float minTouchMm = 9.0f;
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
+    // The scale the content is shown at on this canvas (1: as laid out).
+    float fitScale() const { return _fitScale; }
 
     // Starts the fade-in and keeps `data` for OnStart. Ignored while a fade-in runs.
     virtual void Show(std::any data);
@@ -55,6 +64,9 @@ protected:
 
 private:
     Engine::CanvasGroup* ContentGroup() const;
+    void FitContent();
+    glm::vec2 _fittedFor{-1.0f};
+    float _fitScale = 1.0f;
 };
 
 }  // namespace Ondrel::Widgets::Popup

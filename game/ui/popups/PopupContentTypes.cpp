@@ -9,6 +9,7 @@
 #include "engine/audio/AudioContentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ui/popups/FailPopup.h"
@@ -52,7 +53,8 @@ void PopupContentTypes::Register() {
         .Base<Popup>()
         .Field("levelItemTemplate", &LevelSectionPopup::levelItemTemplate)
         .Field("itemContainer", &LevelSectionPopup::itemContainer)
-        .Field("panel", &LevelSectionPopup::panel);
+        .Field("panel", &LevelSectionPopup::panel)
+        .Field("viewport", &LevelSectionPopup::viewport);
     ComponentType<SettingPopup>("SettingPopup")
         .Base<Popup>()
         .Field("versionText", &SettingPopup::versionText)

@@ -148,3 +148,15 @@ TEST(LevelGridFitTest, GridAndCloseButtonStayOnTheCanvas) {
         EXPECT_EQ(fit.cellWidth == 150.0f && fit.spacing == 22.0f && fit.panelWidth == 1560.0f, c.fullSize);
     }
 }
+
+// Canvas heights: the full panel where it fits (1080, a 5" 720p phone's 754), a shorter one on a
+// 4.6" 1080p phone (693 units), always with the ribbon's 50 units and a gap above and below it.
+TEST(LevelGridFitTest, ThePanelLeavesRoomForItsRibbonOnShortCanvases) {
+    for (const auto& [canvasHeight, full] : std::initializer_list<std::pair<float, bool>>{
+             {1080.0f, true}, {754.0f, false}, {756.0f, true}, {692.8f, false}}) {
+        SCOPED_TRACE(testing::Message() << "canvas " << canvasHeight);
+        const float h = FitLevelPanelHeight(canvasHeight);
+        EXPECT_EQ(h == 640.0f, full);
+        EXPECT_LE(h + 2.0f * 50.0f, canvasHeight);
+    }
+}
