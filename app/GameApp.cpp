@@ -41,6 +41,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "game/ContentTypes.h"
 #include "game/Game.h"
+#include "game/LevelSights.h"
 #include "platform/LocalAdSdk.h"
 #include "platform/LocalStoreReview.h"
 #include "platform/Services.h"
@@ -140,6 +141,7 @@ struct Session {
             if (p.z < 0) return std::nullopt;  // behind the camera
             return glm::vec2(p.x, p.y);
         };
+        hooks.sights = [&scene] { return Ondrel::Game::LevelSights(scene); };
         if (window)
             hooks.screenshot = [&scene, window](const std::string& path) {
                 return SaveScreenshot(scene, *window, path);

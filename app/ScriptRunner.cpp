@@ -385,6 +385,10 @@ Task<std::string> ScriptRunner::Execute(const Step& step) {
         if (a.contains("minTouchMm")) audit.minTouchMm = a["minTouchMm"].get<float>();
         // The hand hint points at what it lies over.
         audit.mayOverlap = {"HandTip"};
+        if (_hooks.sights) {
+            audit.keepInSight = _hooks.sights();
+            audit.textCanvasesClearOfSights = {"GuideUI"};
+        }
         const auto problems = audit.Check(*_scene);
         if (problems.empty()) co_return "";
         std::string all = std::to_string(problems.size()) + " layout problem(s) at " + std::to_string(Screen::width()) +

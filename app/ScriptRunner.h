@@ -26,6 +26,9 @@ public:
     struct Hooks {
         // World point to screen pixels; empty without a camera.
         std::function<std::optional<glm::vec2>(glm::vec3)> worldToScreen;
+        // Screen rectangles (x0, y0, x1, y1) of what the player must see on the level now; the
+        // layout check keeps the tutorial's text off them.
+        std::function<std::vector<glm::vec4>()> sights;
         // Saves the current frame; false (with a reason in the log) when it cannot.
         std::function<bool(const std::string& path)> screenshot;
     };

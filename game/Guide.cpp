@@ -1,5 +1,10 @@
 #include "game/Guide.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "domain/AccountManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -8,6 +13,8 @@
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/CameraFraming.h"
+#include "game/LevelSights.h"
 
 namespace Ondrel::Game {
 
@@ -39,6 +46,46 @@ void KeepOnScreen(RectTransform& rect) {
             shift[axis] = hi - r1;
     }
     if (shift != glm::vec2(0.0f)) rect.SetScreenPosition(rect.screenPosition() + shift);
+}
+
+// x0, y0, x1, y1 of an x, y, w, h rectangle.
+glm::vec4 Corners(const glm::vec4& r) {
+    return {std::min(r.x, r.x + r.z), std::min(r.y, r.y + r.w), std::max(r.x, r.x + r.z), std::max(r.y, r.y + r.w)};
+}
+
+bool Overlap(const glm::vec4& a, const glm::vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
+
+bool Inside(const glm::vec4& outer, const glm::vec4& r) {
+    return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.z <= outer.z + 0.5f && r.w <= outer.w + 0.5f;
+}
+
+bool Clear(const glm::vec4& r, const std::vector<glm::vec4>& blockers) {
+    return std::none_of(blockers.begin(), blockers.end(), [&](const glm::vec4& b) { return Overlap(r, b); });
+}
+
+// The shift (in pixels) nearest to none that keeps the text's rectangle `rect` inside `area` and
+// clear of every blocker; sideways moves count double, so the text keeps to its column where it
+// can. None found: empty. (The content sizes each text's rectangle to its line, so that the
+// rectangle is what it covers without measuring the font.)
+std::optional<glm::vec2> ClearShift(const glm::vec4& rect, const glm::vec4& area,
+                                    const std::vector<glm::vec4>& blockers) {
+    const float w = rect.z - rect.x, h = rect.w - rect.y;
+    if (w <= 0.0f || h <= 0.0f) return std::nullopt;
+    const float stepY = h / 4.0f, stepX = w / 16.0f;
+    const int rows = static_cast<int>(std::ceil((area.w - area.y) / stepY)) + 1;
+    std::optional<glm::vec2> best;
+    float bestCost = 1e30f;
+    for (int j = -rows; j <= rows; ++j)
+        for (int i = -16; i <= 16; ++i) {
+            const glm::vec2 shift{i * stepX, j * stepY};
+            const float cost = std::abs(shift.y) + 2.0f * std::abs(shift.x);
+            if (cost >= bestCost) continue;
+            const glm::vec4 moved = glm::vec4(shift, shift);
+            if (!Inside(area, rect + moved) || !Clear(rect + moved, blockers)) continue;
+            best = shift;
+            bestCost = cost;
+        }
+    return best;
 }
 
 }  // namespace
@@ -85,10 +132,47 @@ void Guide::ShowGuide(int32_t step, Transform* target) {
     RectTransform* hollowRect = current->hollow ? current->hollow->GetComponent<RectTransform>() : nullptr;
     RectTransform* descriptionRect =
         current->description ? current->description->GetComponent<RectTransform>() : nullptr;
-    if (hollowRect && descriptionRect) {
-        descriptionRect->SetLocalPosition(hollowRect->localPosition() + glm::vec2(0.0f, -DescriptionOffset));
-        KeepOnScreen(*descriptionRect);
-    }
+    if (hollowRect && descriptionRect) PlaceDescription(*current);
+}
+
+void Guide::PlaceDescription(const Interactable& step) const {
+    RectTransform* hollowRect = step.hollow ? step.hollow->GetComponent<RectTransform>() : nullptr;
+    RectTransform* descriptionRect = step.description ? step.description->GetComponent<RectTransform>() : nullptr;
+    if (!hollowRect || !descriptionRect) return;
+    descriptionRect->SetLocalPosition(hollowRect->localPosition() + glm::vec2(0.0f, -DescriptionOffset));
+    KeepOnScreen(*descriptionRect);
+    RectTransform* parent = descriptionRect->parentRect();
+    if (!parent) return;
+    std::vector<glm::vec4> blockers = LevelSights(gameObject()->scene());
+    blockers.push_back(Corners(step.hollow->HollowRect(hollowRect->frame())));
+    const glm::vec4 rect = Corners(descriptionRect->screenRect());
+    if (Clear(rect, blockers)) return;
+    // Where the level shows first (off the controls and the tray), then anywhere on the mask.
+    const glm::vec4 whole = Corners(parent->screenRect());
+    std::optional<glm::vec2> shift;
+    if (Camera* camera = Camera::main())
+        if (auto* framing = camera->GetComponent<CameraFraming>()) {
+            const glm::vec4 level = framing->VisibleArea();
+            shift = ClearShift(rect,
+                               {std::max(level.x, whole.x), std::max(level.y, whole.y), std::min(level.z, whole.z),
+                                std::min(level.w, whole.w)},
+                               blockers);
+        }
+    if (!shift) shift = ClearShift(rect, whole, blockers);
+    if (shift) descriptionRect->SetScreenPosition(descriptionRect->screenPosition() + *shift);
+}
+
+void Guide::LateUpdate() {
+    // The camera settles and pieces move after the step is shown: the text keeps out of their way.
+    const GameObject* m = mask.Get();
+    if (!m || !m->activeInHierarchy() || _step < 0 || static_cast<size_t>(_step) >= interactables.size()) return;
+    const Interactable& step = interactables[static_cast<size_t>(_step)];
+    const RectTransform* descriptionRect = step.description ? step.description->GetComponent<RectTransform>() : nullptr;
+    if (!descriptionRect || !descriptionRect->gameObject()->activeInHierarchy()) return;
+    std::vector<glm::vec4> blockers = LevelSights(gameObject()->scene());
+    if (const RectTransform* h = step.hollow ? step.hollow->GetComponent<RectTransform>() : nullptr)
+        blockers.push_back(Corners(step.hollow->HollowRect(h->frame())));
+    if (!Clear(Corners(descriptionRect->screenRect()), blockers)) PlaceDescription(step);
 }
 
 void Guide::PlaceHollow(const Interactable& step, Transform& target) const {

@@ -12,7 +12,10 @@ namespace Ondrel::Game {
 
 // The tutorial overlay: a dimming mask whose cut-out frames one thing to touch, with a text under
 // it. Steps come in a fixed order; a step is shown only while it is the current one, and the
-// progress is kept in the save store so that the tutorial goes on where it stopped.
+// progress is kept in the save store so that the tutorial goes on where it stopped. The text
+// stands where its content puts it unless it would hide a star, a goal, the car or a piece (or
+// its own cut-out): then it moves to the nearest place clear of them, in the part of the screen
+// that shows the level if it can, and moves again whenever one of them comes under it.
 class Guide : public Widgets::Singleton<Guide> {
 public:
     static constexpr const char* SAVE_KEY = "Guide";
@@ -29,6 +32,7 @@ public:
     // Shows `step` when it is the current one, framing `target` (a UI element or a scene object),
     // or the step's own target when none is given.
     void ShowGuide(int32_t step, Engine::Transform* target = nullptr);
+    void LateUpdate() override;
     // Ends the current step, shown or not, and saves the progress.
     void FinishCurrent();
     // Goes back from the step after `step` to `step` and shows it, framing `target`: the mask
@@ -43,6 +47,8 @@ private:
     // The current step's entry; null (with an error in the log) when the content has none.
     const Interactable* Current() const;
     void PlaceHollow(const Interactable& step, Engine::Transform& target) const;
+    // Puts the current step's text by its cut-out, clear of what the player must see.
+    void PlaceDescription(const Interactable& step) const;
     void HideCurrent();
 
     int32_t _step = 0;

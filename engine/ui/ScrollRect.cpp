@@ -25,8 +25,8 @@ void ScrollRect::ScrollIntoView(const RectTransform& inside) {
     const float ppu = window->pixelsPerUnit();
     if (ppu <= 0.0f) return;
     const glm::vec4 w = window->screenRect(), r = inside.screenRect();
-    const float below = w.y - std::min(r.y, r.y + r.w);                 // pixels of it under the window
-    const float above = std::max(r.y, r.y + r.w) - (w.y + w.w);         // pixels of it over the window
+    const float below = w.y - std::min(r.y, r.y + r.w);          // pixels of it under the window
+    const float above = std::max(r.y, r.y + r.w) - (w.y + w.w);  // pixels of it over the window
     if (below > 0.0f)
         SetScroll(_scroll + below / ppu);
     else if (above > 0.0f)

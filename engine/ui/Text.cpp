@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/UiDrawContext.h"
@@ -40,6 +41,20 @@ glm::vec2 Text::PreferredSize() {
     int w = 0, h = 0;
     UiFont::Measure(_text, static_cast<int>(std::lround(fontSize)), bold, w, h);
     return glm::vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+glm::vec4 Text::InkRect(const RectTransform::Frame& frame) {
+    const glm::vec4 s = frame.screen;
+    const glm::vec4 r{std::min(s.x, s.x + s.z), std::min(s.y, s.y + s.w), std::max(s.x, s.x + s.z),
+                      std::max(s.y, s.y + s.w)};
+    if (_text.empty()) return {r.x, r.y, r.x, r.y};
+    const glm::vec2 size = PreferredSize() * frame.pixelsPerUnit;
+    const float w = std::min(size.x, r.z - r.x), h = std::min(size.y, r.w - r.y);
+    const int a = static_cast<int>(alignment);
+    const float fx = a % 3 == 0 ? 0.0f : a % 3 == 1 ? 0.5f : 1.0f;
+    const float fy = a / 3 == 0 ? 1.0f : a / 3 == 1 ? 0.5f : 0.0f;
+    const float x0 = r.x + (r.z - r.x - w) * fx, y0 = r.y + (r.w - r.y - h) * fy;
+    return {x0, y0, x0 + w, y0 + h};
 }
 
 void Text::Draw(UiDrawContext& context) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -41,6 +42,9 @@ public:
     std::shared_ptr<const UiImage> Rasterize(int pixelSize, int wrapWidth);
     // Width and height of the text at fontSize, unscaled, without wrapping.
     glm::vec2 PreferredSize();
+    // What the text covers of the screen when drawn in `frame` (x0, y0, x1, y1 in pixels): its
+    // line as wide as it runs (at most the rectangle), placed by its alignment.
+    glm::vec4 InkRect(const RectTransform::Frame& frame);
 
     void Draw(UiDrawContext& context) override;
 

@@ -12,6 +12,7 @@
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTreeWalker.h"
 
 namespace Engine {
@@ -27,6 +28,7 @@ struct Element {
     bool topLevel = false;
     bool backdrop = false;
     bool hollow = false;
+    glm::vec4 ink{0.0f};  // what its text covers; empty when it has none
 };
 
 std::string PathOf(const GameObject* go) {
@@ -93,6 +95,12 @@ std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
         if (opaqueCover) coveredFrom = e.canvas;
         e.touch = touch;
         e.hollow = hollow;
+        // Measured only where asked for: it needs the font.
+        if (!keepInSight.empty() && std::find(textCanvasesClearOfSights.begin(), textCanvasesClearOfSights.end(),
+                                              e.canvas->gameObject()->name()) != textCanvasesClearOfSights.end())
+            for (Graphic* g : node.graphics)
+                if (auto* text = dynamic_cast<Text*>(g); text && !text->text().empty())
+                    e.ink = RectMask::Intersect(text->InkRect(node.frame), node.clip);
         Transform* parent = node.gameObject->transform()->parent();
         e.topLevel = parent && parent->gameObject() == e.canvas->gameObject();
         auto* rt = node.gameObject->GetComponent<RectTransform>();
@@ -130,6 +138,14 @@ std::vector<std::string> UiLayoutAudit::Check(const Scene& scene) const {
                 problems.push_back(PathOf(e.go) + text);
             }
         }
+    }
+    for (const Element& e : elements) {
+        if (e.ink.z - e.ink.x < 0.5f || e.ink.w - e.ink.y < 0.5f) continue;
+        for (const glm::vec4& s : keepInSight)
+            if (std::min(e.ink.z, s.z) - std::max(e.ink.x, s.x) > t &&
+                std::min(e.ink.w, s.w) - std::max(e.ink.y, s.y) > t)
+                problems.push_back(PathOf(e.go) + " " + Rect(e.ink) + " hides something to keep in sight at " +
+                                   Rect(s));
     }
     for (size_t i = 0; i < elements.size(); ++i) {
         const Element& a = elements[i];

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 namespace Engine {
 
 class Scene;
@@ -17,6 +19,10 @@ struct UiLayoutAudit {
     float tolerancePx = 1.0f;
     // Elements allowed to overlap others (a hand pointing at what it points at), by name.
     std::vector<std::string> mayOverlap;
+    // Screen rectangles (x0, y0, x1, y1) of what must stay in sight (the stars and goal of the
+    // level shown), and the canvases, by name, whose text must not cover them.
+    std::vector<glm::vec4> keepInSight;
+    std::vector<std::string> textCanvasesClearOfSights;
 
     // One line per problem, naming the elements by path; empty when the screen is sound.
     std::vector<std::string> Check(const Scene& scene) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -81,7 +83,13 @@ TEST_F(GuideTest, AnExplanationNearTheEdgeSlidesBackOntoTheScreen) {
     guide->ShowGuide(0, icon->transform());
     const glm::vec4 r = RectOf(guide->interactables[0].description.Get())->screenRect();
     EXPECT_NEAR(r.x, 0.0f, 0.01f) << "pushed right until its left edge meets the screen's";
-    EXPECT_NEAR(r.y, 0.0f, 0.01f) << "and up until its lower edge does";
+    // Up until its lower edge is on the screen, and on until it clears the cut-out it explains
+    // (which the corner put where the text wanted to be), by no more than a quarter of its height.
+    const auto& step = guide->interactables[0];
+    const glm::vec4 hollow = step.hollow->HollowRect(RectOf(step.hollow.Get())->frame());
+    const float hollowTop = std::max(hollow.y, hollow.y + hollow.w);
+    EXPECT_GE(r.y, hollowTop - 0.01f);
+    EXPECT_LT(r.y, hollowTop + r.w / 4.0f + 0.01f);
 }
 
 TEST_F(GuideTest, StepsAdvanceInOrderAndTheLastOneEndsTheTutorial) {
