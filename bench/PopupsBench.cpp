@@ -11,6 +11,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/framework/ComponentCache.h"
 #include "engine/framework/FrameworkSingleton.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Canvas.h"
@@ -18,8 +19,10 @@
 #include "engine/ui/UiContentTypes.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/ui/popups/PopupContentTypes.h"
+#include "game/ui/popups/WinResult.h"
 #include "tests/support/TempDir.h"
 #include "widgets/WidgetContentTypes.h"
+#include "widgets/popup/Popup.h"
 #include "widgets/popup/PopupCanvas.h"
 
 using namespace Engine;
@@ -79,5 +82,37 @@ void BM_LevelSelection_Open(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelSelection_Open)->Unit(benchmark::kMicrosecond);
+
+// The win popup on the frame it opens, its content already read (every win after a session's
+// first): the copy on the popup canvas, Show with the result and the frame that starts it, as a
+// headless run has it (no drawing); then it goes again.
+void BM_WinPopup_Open(benchmark::State& state) {
+    LevelSelection s;
+    const AssetLoad<GameObject> win = Assets::Load("Assets/Ondrel/Prefabs/Popups/WinPopup.prefab");
+    if (!win) {
+        state.SkipWithError("the win popup content did not load");
+        return;
+    }
+    for (auto _ : state) {
+        GameObject* copy = Instantiate(win.asset, s.canvas, true);
+        auto* popup = ComponentCache::Get<Ondrel::Widgets::Popup::Popup>(copy);
+        popup->Show(Ondrel::Game::UI::Popups::WinResult::Make(12.34f, 2, 3));
+        s.scene.Tick(1.0f / 60.0f);
+        Object::Destroy(copy);
+        s.scene.Tick(0.0f);
+    }
+}
+BENCHMARK(BM_WinPopup_Open)->Unit(benchmark::kMicrosecond);
+
+// Reading the win popup's content, as a session's first win does before the copy is made.
+void BM_WinPopup_Read(benchmark::State& state) {
+    LevelSelection s;
+    for (auto _ : state) {
+        const AssetLoad<GameObject> win = Assets::Load("Assets/Ondrel/Prefabs/Popups/WinPopup.prefab");
+        benchmark::DoNotOptimize(win.asset);
+        Assets::Release(win.handle);
+    }
+}
+BENCHMARK(BM_WinPopup_Read)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,11 +35,17 @@ std::shared_ptr<const UiImage> Image::LoadImageFile(const std::string& path) {
 void Image::LoadTexture(const std::string& path) { texture = LoadImageFile(path); }
 
 std::shared_ptr<const UiImage> Image::LoadSprite(const std::string& key) {
-    static std::unordered_map<std::string, std::weak_ptr<const UiImage>> loaded;
-    std::string path = AssetKeys::ResolveExisting(key, AssetKeys::ContentRoot()).string();
-    if (auto image = loaded[path].lock()) return image;
-    auto image = LoadImageFile(path);
-    loaded[path] = image;
+    // Kept for the run, by content root and key: a popup opened again finds its pictures here
+    // instead of resolving, reading and decoding its files anew each time (the game's pictures
+    // are a handful of small files).
+    static std::unordered_map<std::string, std::shared_ptr<const UiImage>> loaded;
+    const std::filesystem::path root = AssetKeys::ContentRoot();
+    std::string id = root.string();
+    id += '\n';
+    id += key;
+    if (auto it = loaded.find(id); it != loaded.end()) return it->second;
+    auto image = LoadImageFile(AssetKeys::ResolveExisting(key, root).string());
+    loaded.emplace(std::move(id), image);
     return image;
 }
 
