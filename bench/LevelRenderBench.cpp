@@ -25,12 +25,14 @@ constexpr int WarmUpFrames = 30;
 // One drawn frame of a real level while its car drives: the game's scene with the level's pieces
 // where its stored solution puts them, through the offscreen driver at the given size, waiting
 // until the GPU has finished. The game's code and physics run between the timed frames, untimed.
-// Arguments: the level's index (0 is level 1), width, height, and whether each pass is timed on
-// its own (the GPU is waited for after every pass, so the passes add up to a little more than
-// the whole frame; the counters give each pass's mean milliseconds).
+// Arguments: the level's index (0 is level 1), width, height, whether each pass is timed on its
+// own (the GPU is waited for after every pass, so the passes add up to a little more than the
+// whole frame; the counters give each pass's mean milliseconds), and whether the renderer keeps
+// what stands still (0: every renderer drawn on its own and the whole shadow map each frame).
 void BM_LevelRenderFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const bool perPass = state.range(3) != 0;
+    const bool reuse = state.range(4) != 0;
     const std::filesystem::path root = ONDREL_BENCH_CONTENT_ROOT;
     Solution solution;
     try {
@@ -62,6 +64,7 @@ void BM_LevelRenderFrame(benchmark::State& state) {
         render.SetUiSource(BuildUiDrawList);
         render.enabled = false;  // drawn below, timed on its own
         render.timePasses = perPass;
+        render.reuse = reuse;
         for (int i = 0; i < WarmUpFrames; ++i) {
             scene.Tick(LevelReplay::Frame);
             render.Render();
@@ -81,6 +84,7 @@ void BM_LevelRenderFrame(benchmark::State& state) {
             sum.uiDraws += s.uiDraws;
             sum.uniformCalls += s.uniformCalls;
             sum.triangles += s.triangles;
+            sum.batchBuilds += s.batchBuilds;
             sum.gatherMs += s.gatherMs;
             sum.shadowMs += s.shadowMs;
             sum.opaqueMs += s.opaqueMs;
@@ -106,6 +110,7 @@ void BM_LevelRenderFrame(benchmark::State& state) {
     state.counters["uiDraws"] = sum.uiDraws / n;
     state.counters["uniforms"] = static_cast<double>(sum.uniformCalls) / n;
     state.counters["triangles"] = static_cast<double>(sum.triangles) / n;
+    state.counters["batchBuilds"] = static_cast<double>(sum.batchBuilds) / n;
     if (perPass) {
         state.counters["gatherMs"] = sum.gatherMs / n;
         state.counters["shadowMs"] = sum.shadowMs / n;
@@ -119,9 +124,9 @@ void BM_LevelRenderFrame(benchmark::State& state) {
 }
 // Levels 1 and 35 (the most objects); 240 frames stay within either car's drive.
 BENCHMARK(BM_LevelRenderFrame)
-    ->ArgNames({"level", "w", "h", "perPass"})
-    ->ArgsProduct({{0, 34}, {1280}, {720}, {0, 1}})
-    ->ArgsProduct({{0, 34}, {1920}, {1080}, {0, 1}})
+    ->ArgNames({"level", "w", "h", "perPass", "reuse"})
+    ->ArgsProduct({{0, 34}, {1280}, {720}, {0, 1}, {1, 0}})
+    ->ArgsProduct({{0, 34}, {1920}, {1080}, {0, 1}, {1, 0}})
     ->Iterations(240)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

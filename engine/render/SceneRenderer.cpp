@@ -98,16 +98,27 @@ void SceneRenderer::Gather(Scene& scene) {
         // Fully faded out (a collected star at the end of its tween) is nothing to draw.
         if (!r->isActiveAndEnabled() || r->material.color.a <= 0.0f) continue;
         auto it = highlighted.find(r);
-        GpuMesh* mesh = &MeshFor(r->meshData());
-        const glm::mat4 model = r->transform()->localToWorldMatrix();
-        auto [track, added] = _tracks.try_emplace(r, Track{model, mesh, 0, _frame});
-        Track& t = track->second;
-        if (!added) t.frames = t.model == model && t.mesh == mesh && t.seen == _frame - 1 ? t.frames + 1 : 0;
-        t.model = model;
-        t.mesh = mesh;
-        t.seen = _frame;
-        _items.push_back(
-            {r, mesh, model, it == highlighted.end() ? nullptr : it->second, reuse && t.frames >= StillFrames});
+        const std::shared_ptr<const MeshData> data = r->meshData();
+        GpuMesh* mesh = &MeshFor(data);
+        const Transform* t = r->transform();
+        const glm::mat4 model = t->localToWorldMatrix();
+        // The same product the transform makes of its own values.
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t->localPosition()) *
+                                glm::mat4_cast(t->localRotation()) * glm::scale(glm::mat4(1.0f), t->localScale());
+        auto [entry, added] = _tracks.try_emplace(r, Track{model, local, t->parent(), mesh, 0, 0, _frame});
+        Track& k = entry->second;
+        if (!added) {
+            const bool same = k.mesh == mesh && k.seen == _frame - 1;
+            k.frames = same && k.model == model ? k.frames + 1 : 0;
+            k.heldFrames = same && k.local == local && k.parent == t->parent() ? k.heldFrames + 1 : 0;
+        }
+        k.model = model;
+        k.local = local;
+        k.parent = t->parent();
+        k.mesh = mesh;
+        k.seen = _frame;
+        _items.push_back({r, mesh, data.get(), model, it == highlighted.end() ? nullptr : it->second,
+                          reuse && k.frames >= StillFrames, reuse && k.heldFrames >= StillFrames, local});
     }
     std::erase_if(_tracks, [&](const auto& kv) { return kv.second.seen != _frame; });
     for (WaterRenderer* w : scene.FindObjectsOfType<WaterRenderer>())
@@ -116,6 +127,84 @@ void SceneRenderer::Gather(Scene& scene) {
         if (p->isActiveAndEnabled() && p->particleCount() > 0) _systems.push_back(p);
     // Meshes nobody drew for a while (custom meshes of destroyed objects) are let go.
     std::erase_if(_meshes, [&](const auto& kv) { return _frame - kv.second.lastUsed > 600; });
+}
+
+namespace {
+uint64_t Mix(uint64_t key, const void* data, size_t bytes) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) key = (key ^ b[i]) * 1099511628211ull;
+    return key;
+}
+constexpr uint64_t MixStart = 1469598103934665603ull;
+}  // namespace
+
+void SceneRenderer::BuildDraws() {
+    _draws.clear();
+    _members.clear();
+    std::map<BatchKey, std::vector<size_t>> groups;
+    auto single = [&](const Item& item) {
+        const MeshRenderer& r = *item.renderer;
+        uint64_t shape = Mix(MixStart, &item.model, sizeof item.model);
+        shape = Mix(shape, &item.mesh, sizeof item.mesh);
+        _draws.push_back({&item, nullptr, item.model, r.gameObject()->layer(), r.castShadows, r.receiveShadows,
+                          Closed(r), item.still, shape, 0, 0});
+    };
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const Item& item = _items[i];
+        const MeshRenderer& r = *item.renderer;
+        // What looks different from its batch (a tint, an outline, see-through, over the rest) or
+        // moves on its own is drawn alone.
+        const bool alike = !item.highlight && !r.drawOnTop && r.material.color.a == 1.0f;
+        const Transform* parent = r.transform()->parent();
+        if (!alike || !(item.still || (item.held && parent))) {
+            single(item);
+            continue;
+        }
+        groups[{item.still ? nullptr : parent, r.gameObject()->layer(), r.castShadows, r.receiveShadows, Closed(r)}]
+            .push_back(i);
+    }
+    std::vector<MeshBatch::Part> parts;
+    for (auto& [key, members] : groups) {
+        if (members.size() < 2) {
+            single(_items[members.front()]);
+            continue;
+        }
+        uint64_t content = MixStart;
+        for (size_t i : members) {
+            const Item& item = _items[i];
+            const Material& m = item.renderer->material;
+            const glm::mat4& place = key.anchor ? item.local : item.model;
+            content = Mix(content, &item.renderer, sizeof item.renderer);
+            content = Mix(content, &item.data, sizeof item.data);
+            content = Mix(content, &place, sizeof place);
+            content = Mix(content, &m.color, sizeof m.color);
+            content = Mix(content, &m.emissive, sizeof m.emissive);
+            content = Mix(content, &m.smoothness, sizeof m.smoothness);
+        }
+        Batch& batch = _batches[key];
+        batch.lastUsed = _frame;
+        if (!batch.mesh || batch.content != content) {
+            parts.clear();
+            for (size_t i : members) {
+                const Item& item = _items[i];
+                const Material& m = item.renderer->material;
+                parts.push_back({item.data, key.anchor ? item.local : item.model,
+                                 glm::vec4(Linear(glm::vec3(m.color)), m.smoothness), Linear(m.emissive)});
+            }
+            if (!batch.mesh) batch.mesh = std::make_unique<MeshBatch>();
+            batch.mesh->Build(parts);
+            batch.content = content;
+            ++_stats.batchBuilds;
+        }
+        const glm::mat4 model = key.anchor ? key.anchor->localToWorldMatrix() : glm::mat4(1.0f);
+        uint64_t shape = Mix(content, &model, sizeof model);
+        const Batch* address = &batch;
+        shape = Mix(shape, &address, sizeof address);
+        _draws.push_back({nullptr, &batch, model, key.layer, key.castShadows, key.receiveShadows, key.closed,
+                          key.anchor == nullptr, shape, _members.size(), members.size()});
+        _members.insert(_members.end(), members.begin(), members.end());
+    }
+    std::erase_if(_batches, [&](const auto& kv) { return kv.second.lastUsed != _frame; });
 }
 
 void SceneRenderer::ShadowPass() {
@@ -158,23 +247,16 @@ void SceneRenderer::ShadowPass() {
     _shadowsOn = true;
     // The map only changes when a caster or the light moves; a still scene reuses it. Of a
     // moving one, the casters that stand still are drawn once into a map of their own.
-    auto mix = [](uint64_t& key, const void* data, size_t bytes) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) key = (key ^ b[i]) * 1099511628211ull;
-    };
-    uint64_t stillKey = 1469598103934665603ull, movingKey = stillKey;
-    mix(stillKey, &_lightViewProj, sizeof _lightViewProj);
+    uint64_t stillKey = Mix(MixStart, &_lightViewProj, sizeof _lightViewProj), movingKey = MixStart;
     int still = 0, moving = 0;
-    for (const Item& item : _items) {
-        if (!item.renderer->castShadows) continue;
-        uint64_t& key = item.still ? stillKey : movingKey;
-        mix(key, &item.model, sizeof item.model);
-        mix(key, &item.mesh, sizeof item.mesh);
-        const bool closed = Closed(*item.renderer);
-        mix(key, &closed, sizeof closed);
-        ++(item.still ? still : moving);
+    for (const Draw& draw : _draws) {
+        if (!draw.castShadows) continue;
+        uint64_t& key = draw.still ? stillKey : movingKey;
+        key = Mix(key, &draw.shape, sizeof draw.shape);
+        key = Mix(key, &draw.closed, sizeof draw.closed);
+        ++(draw.still ? still : moving);
     }
-    mix(movingKey, &stillKey, sizeof stillKey);
+    movingKey = Mix(movingKey, &stillKey, sizeof stillKey);
     if (movingKey == _shadowKey) return;
     _shadowKey = movingKey;
     _shadow.Use();
@@ -205,15 +287,20 @@ void SceneRenderer::ShadowPass() {
 }
 
 void SceneRenderer::DrawCasters(bool still) {
-    for (const Item& item : _items) {
-        if (!item.renderer->castShadows || item.still != still) continue;
-        _shadow.Set("uMVP", _lightViewProj * item.model);
-        FrontFaceFor(item.model);
-        Closed(*item.renderer) ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-        item.mesh->Draw();
+    for (const Draw& draw : _draws) {
+        if (!draw.castShadows || draw.still != still) continue;
+        _shadow.Set("uMVP", _lightViewProj * draw.model);
+        FrontFaceFor(draw.model);
+        draw.closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        if (draw.batch) {
+            draw.batch->mesh->Draw();
+            _stats.triangles += draw.batch->mesh->indexCount() / 3;
+        } else {
+            draw.item->mesh->Draw();
+            _stats.triangles += draw.item->mesh->indexCount() / 3;
+        }
         ++_stats.drawCalls;
         ++_stats.shadowDraws;
-        _stats.triangles += item.mesh->indexCount() / 3;
     }
 }
 
@@ -227,6 +314,7 @@ void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, do
     if (timePasses) PassMs();
     Gather(scene);
     _stats.renderers = static_cast<int>(_items.size());
+    BuildDraws();
     if (timePasses) _stats.gatherMs = PassMs();
     ShadowPass();
     if (timePasses) _stats.shadowMs = PassMs();
@@ -320,22 +408,32 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
         float depth;
         const Item* item;
         WaterRenderer* water;
+        const Draw* draw = nullptr;
     };
     std::vector<Clear> seeThrough, opaque;
     std::vector<const Item*> onTop;
-    for (const Item& item : _items) {
-        if (!camera.cullingMask.Contains(item.renderer->gameObject()->layer())) continue;
+    auto depthOfItem = [&](const Item& item) { return glm::dot(glm::vec3(item.model[3]) - camPos, camFwd); };
+    for (const Draw& draw : _draws) {
+        if (!camera.cullingMask.Contains(draw.layer)) continue;
+        if (draw.batch) {
+            // A batch goes where its nearest member would.
+            float depth = 1e30f;
+            for (size_t k = draw.first; k < draw.first + draw.count; ++k)
+                depth = std::min(depth, depthOfItem(_items[_members[k]]));
+            opaque.push_back({depth, nullptr, nullptr, &draw});
+            continue;
+        }
+        const Item& item = *draw.item;
         if (item.renderer->drawOnTop) {
             onTop.push_back(&item);
             continue;
         }
-        const float depth = glm::dot(glm::vec3(item.model[3]) - camPos, camFwd);
-        (item.renderer->material.transparent() ? seeThrough : opaque).push_back({depth, &item, nullptr});
+        (item.renderer->material.transparent() ? seeThrough : opaque).push_back({depthOfItem(item), &item, nullptr});
     }
     // Near to far, so that hidden surfaces fail the depth test before they are shaded.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Clear& a, const Clear& b) { return a.depth < b.depth; });
     _lit.Use();
-    for (const Clear& c : opaque) DrawLit(*c.item);
+    for (const Clear& c : opaque) c.draw ? DrawBatch(*c.draw) : DrawLit(*c.item);
     bool outlines = false;
     for (const Item& item : _items) {
         if (!item.highlight || !item.highlight->outline || item.renderer->drawOnTop) continue;
@@ -409,8 +507,22 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     }
 }
 
+void SceneRenderer::DrawBatch(const Draw& draw) {
+    _lit.Set("uBatched", 1);
+    _lit.Set("uModel", draw.model);
+    _lit.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(draw.model))));
+    _lit.Set("uColor", glm::vec4(1.0f));
+    _lit.Set("uShadowOn", _shadowsOn && draw.receiveShadows ? 1 : 0);
+    _lit.Set("uTint", glm::vec4(0.0f));
+    FrontFaceFor(draw.model);
+    draw.batch->mesh->Draw();
+    ++_stats.drawCalls;
+    _stats.triangles += draw.batch->mesh->indexCount() / 3;
+}
+
 void SceneRenderer::DrawLit(const Item& item) {
     const Material& m = item.renderer->material;
+    _lit.Set("uBatched", 0);
     _lit.Set("uModel", item.model);
     _lit.Set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(item.model))));
     _lit.Set("uColor", m.color);

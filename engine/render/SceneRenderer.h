@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuMesh.h"
+#include "engine/render/MeshBatch.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/render/SkyRenderer.h"
@@ -22,6 +24,7 @@ class HighlightEffect;
 class Light;
 class ParticleSystem;
 class WaterRenderer;
+class Transform;
 
 // What one frame drew. Draw and uniform counts are what a browser's GL pays for per call.
 struct RenderStats {
@@ -32,6 +35,7 @@ struct RenderStats {
     int uiDraws = 0;
     int shadowCasters = 0;
     int particles = 0;
+    int batchBuilds = 0;       // batches of still renderers made anew
     int64_t uniformCalls = 0;  // the UI's included
     int64_t triangles = 0;     // meshes only, the shadow map's included
     // With RenderSystem::timePasses: the milliseconds each pass took until the GPU was done.
@@ -67,22 +71,52 @@ private:
     struct Item {
         MeshRenderer* renderer;
         GpuMesh* mesh;
+        const MeshData* data;
         glm::mat4 model;
         const HighlightEffect* highlight;
-        bool still;  // the same pose and mesh for StillFrames frames
+        bool still;       // the same pose and mesh for StillFrames frames
+        bool held;        // the same place in its parent and mesh for StillFrames frames
+        glm::mat4 local;  // in its parent
     };
-    // How long a renderer has kept its pose and mesh.
+    // How long a renderer has kept its pose and mesh, in the world and in its parent.
     struct Track {
-        glm::mat4 model;
+        glm::mat4 model, local;
+        const Transform* parent;
         const GpuMesh* mesh;
-        int64_t frames;
+        int64_t frames, heldFrames;
         int64_t seen;
+    };
+    // Renderers that stand still together (in the world, or in one moving parent) and look alike
+    // but for their surface, merged into one mesh and drawn with one call.
+    struct BatchKey {
+        const Transform* anchor;  // none: in the world
+        int layer;
+        bool castShadows, receiveShadows, closed;
+        auto operator<=>(const BatchKey&) const = default;
+    };
+    struct Batch {
+        std::unique_ptr<MeshBatch> mesh;
+        uint64_t content = 0;  // what it was built from
+        int64_t lastUsed = 0;
+    };
+    // One draw call of the 3D world: a renderer on its own or a batch of them.
+    struct Draw {
+        const Item* item;  // none for a batch
+        Batch* batch;
+        glm::mat4 model;
+        int layer;
+        bool castShadows, receiveShadows, closed, still;
+        uint64_t shape;       // mesh and pose, for the shadow map's keys
+        size_t first, count;  // a batch's members in _members
     };
     static constexpr int64_t StillFrames = 30;
     GpuMesh& MeshFor(const std::shared_ptr<const MeshData>& data);
     void Gather(Scene& scene);
+    // Puts the gathered renderers into draw calls, batching those that can be.
+    void BuildDraws();
     void ShadowPass();
     void DrawCasters(bool still);
+    void DrawBatch(const Draw& draw);
     void DrawCamera(Camera& camera, double seconds);
     // With timePasses: the milliseconds since the last mark, once the GPU has finished.
     double PassMs();
@@ -102,6 +136,9 @@ private:
     std::unique_ptr<GpuMesh> _waterMesh;
     std::unordered_map<const MeshData*, MeshEntry> _meshes;
     std::vector<Item> _items;
+    std::vector<Draw> _draws;
+    std::vector<size_t> _members;  // indices into _items, per batch
+    std::map<BatchKey, Batch> _batches;
     std::vector<WaterRenderer*> _waters;
     std::vector<ParticleSystem*> _systems;
     std::vector<Light*> _lights;

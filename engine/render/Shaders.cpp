@@ -8,14 +8,24 @@ namespace Engine {
 const char* const Shaders::LitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aSurface;  // of a batch: linear albedo, smoothness
+layout(location = 3) in vec3 aEmissive;  // of a batch: linear
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform int uBatched;  // the surface comes with each vertex, not from the uniforms
+uniform vec3 uAlbedo;  // linear
+uniform vec3 uEmissive;  // linear
+uniform float uSmoothness;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vShadowPos;
+flat out vec4 vSurface;
+flat out vec3 vEmissive;
 void main() {
+    vSurface = uBatched == 1 ? aSurface : vec4(uAlbedo, uSmoothness);
+    vEmissive = uBatched == 1 ? aEmissive : uEmissive;
     vec4 wp = uModel * vec4(aPos, 1.0);
     vWorldPos = wp.xyz;
     vNormal = normalize(uNormalMat * aNormal);
@@ -30,10 +40,9 @@ precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vShadowPos;
+flat in vec4 vSurface;  // linear albedo, smoothness
+flat in vec3 vEmissive;
 uniform vec4 uColor;
-uniform vec3 uAlbedo;  // linear
-uniform vec3 uEmissive;  // linear
-uniform float uSmoothness;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uShadowStrength;
@@ -72,9 +81,10 @@ void main() {
     float lit = wrap * (1.0 - uShadowStrength * (1.0 - shadowAt(n, l)));
     vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 * lit;
+    float smoothness = vSurface.a;
+    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, smoothness)) * smoothness * 0.6 * lit;
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * uRim;
-    vec3 c = uAlbedo * (ambient + uLightColor * lit) + uLightColor * spec + uAmbSky * rim + uEmissive;
+    vec3 c = vSurface.rgb * (ambient + uLightColor * lit) + uLightColor * spec + uAmbSky * rim + vEmissive;
     c = mix(c, uTint.rgb, uTint.a);
     fragColor = vec4(sqrt(max(c, vec3(0.0))), uColor.a);
 }

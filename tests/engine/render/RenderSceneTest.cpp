@@ -368,9 +368,13 @@ TEST(RenderReuseTest, FramesDrawnFromWhatStoodStillMatchFramesDrawnAnew) {
     };
     const std::vector<Step> steps = {
         {"the car drives", drive},
+        {"a part of the driving car changes colour",
+         [&] {
+             level.carBody->material.color = {0.2f, 0.8f, 0.3f, 1.0f};
+         }},
         {"the car stops", [] {}},
         {"a still box moves",
-         [&] { still[0]->transform()->SetPosition(still[0]->transform()->position() + glm::vec3(0.4f, 0.2f, 0)); }},
+         [&] { still[0]->transform()->SetPosition(still[0]->transform()->position() + glm::vec3(0.4f, 0.2f, 0.3f)); }},
         {"a still box changes colour",
          [&] {
              still[1]->material.color = {0.2f, 0.3f, 0.9f, 1.0f};
@@ -391,8 +395,11 @@ TEST(RenderReuseTest, FramesDrawnFromWhatStoodStillMatchFramesDrawnAnew) {
             if (frame == 1) drive();
             scene.Tick(1.0f / 60.0f);
             const std::vector<uint8_t> kept = window->ReadPixels();
+            const int keptDraws = render.stats().drawCalls;
             render.reuse = false;
             render.Render();
+            // Still renderers and the parts of the car go together into fewer draws.
+            EXPECT_LT(keptDraws, render.stats().drawCalls - 20) << step.what;
             const std::vector<uint8_t> anew = window->ReadPixels();
             render.reuse = true;
             EXPECT_EQ(DifferingPixels(kept, anew, 0), 0) << step.what << ", frame " << frame;
