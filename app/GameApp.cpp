@@ -377,7 +377,12 @@ int GameRun::Shutdown() {
     if (s.running) {
         SaveOnQuit();
         if (s.o.headless) Log::Info("headless run finished after {} frames", s.frame);
-        if (s.o.stats) std::cout << "ondrel-game: " << s.stats.Summary() << std::endl;
+        if (s.o.stats) {
+            std::cout << "ondrel-game: " << s.stats.Summary() << std::endl;
+            if (s.window && s.scene)
+                std::cout << "ondrel-game: last frame drawn: " << s.scene->System<RenderSystem>().stats().Summary()
+                          << std::endl;
+        }
         s.code = s.session.Finish(s.frame);
         if (s.window && !s.o.screenshot.empty() && !SaveScreenshot(*s.scene, *s.window, s.o.screenshot)) s.code = 1;
         s.running = false;

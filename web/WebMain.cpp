@@ -29,6 +29,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/RectTransform.h"
@@ -107,6 +108,12 @@ void FitCanvas() {
     Screen::SetMetrics(size.x, size.y, dpi, {in.left * k, in.right * k, in.top * k, in.bottom * k});
 }
 
+// What the last frame drew, for the stats line.
+std::string RenderLine() {
+    Scene* scene = Scene::Active();
+    return scene ? scene->System<RenderSystem>().stats().Summary() : std::string("nothing drawn");
+}
+
 void ReportStats(double now) {
     using Ondrel::App::FrameStats;
     const double seconds = (now - page.statsSince) / 1000.0;
@@ -114,9 +121,9 @@ void ReportStats(double now) {
     const FrameStats& i = page.statsIntervals;
     const std::string line = fmt::format(
         "frame stats: {:.1f} fps, frames {}, interval mean {:.1f} ms, p95 {:.1f} ms, worst {:.1f} ms; game's work "
-        "mean {:.2f} ms, p95 {:.2f} ms, worst {:.2f} ms; canvas {}x{} (pixel ratio {:.2f})",
+        "mean {:.2f} ms, p95 {:.2f} ms, worst {:.2f} ms; canvas {}x{} (pixel ratio {:.2f}); {}",
         static_cast<double>(i.frames()) / seconds, w.frames(), i.MeanMs(), i.PercentileMs(95), i.WorstMs(), w.MeanMs(),
-        w.PercentileMs(95), w.WorstMs(), Screen::width(), Screen::height(), PixelRatio());
+        w.PercentileMs(95), w.WorstMs(), Screen::width(), Screen::height(), PixelRatio(), RenderLine());
     Log::Info("{}", line);
     EM_ASM({ Ondrel.showStats(UTF8ToString($0)); }, line.c_str());
     page.statsWork = {};

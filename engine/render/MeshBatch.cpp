@@ -43,9 +43,9 @@ void MeshBatch::Build(const std::vector<Part>& parts) {
         for (size_t i = 0; i < m.positions.size(); ++i) {
             const glm::vec3 p = glm::vec3(part.transform * glm::vec4(m.positions[i], 1.0f));
             const glm::vec3 n = normalMat * (i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0));
-            _vertices.insert(_vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, part.surface.r, part.surface.g,
-                                               part.surface.b, part.surface.a, part.emissive.r, part.emissive.g,
-                                               part.emissive.b});
+            _vertices.insert(_vertices.end(),
+                             {p.x, p.y, p.z, n.x, n.y, n.z, part.surface.r, part.surface.g, part.surface.b,
+                              part.surface.a, part.emissive.r, part.emissive.g, part.emissive.b});
         }
         // A mirroring transform turns the triangles around; turned back, every part faces the way
         // the batch's own transform says.
@@ -61,8 +61,8 @@ void MeshBatch::Build(const std::vector<Part>& parts) {
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(float)), _vertices.data(),
                  GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)),
-                 _indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)), _indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
 }
 

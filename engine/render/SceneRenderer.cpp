@@ -304,13 +304,12 @@ void SceneRenderer::DrawCasters(bool still) {
     }
 }
 
-void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds) {
+void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds,
+                           GLuint target) {
     ++_frame;
     _unscaled = unscaledSeconds;
     _stats = {};
     const int64_t uniformsBefore = GlProgram::uniformCalls;
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     if (timePasses) PassMs();
     Gather(scene);
     _stats.renderers = static_cast<int>(_items.size());
@@ -318,7 +317,7 @@ void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, do
     if (timePasses) _stats.gatherMs = PassMs();
     ShadowPass();
     if (timePasses) _stats.shadowMs = PassMs();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 
     // Per-frame light and ambient, shared by every camera.
     Light* light = nullptr;

@@ -54,7 +54,10 @@ public:
     ~SceneRenderer();
 
     // Game time drives the water; unscaled time the highlight pulse (it goes on while paused).
-    void Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds);
+    // `target` is the framebuffer to draw into, named by the caller: asking GL which one is bound
+    // would make a browser wait for its GPU process.
+    void Render(Scene& scene, const std::vector<Camera*>& cameras, double seconds, double unscaledSeconds,
+                GLuint target = 0);
     const RenderStats& stats() const { return _stats; }
     // Waits for the GPU after each pass to time it (benchmarks only: it stalls the pipeline).
     bool timePasses = false;
