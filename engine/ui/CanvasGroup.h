@@ -14,7 +14,25 @@ public:
     // Stops the groups above this one from counting.
     bool ignoreParentGroups = false;
 
-    bool ReceivesFrameHooks() const override { return false; }
+    // How many groups are enabled on objects active in their scenes now. With none, no control
+    // can be locked by one, and a control need not look at its parents every frame to know it.
+    static int EnabledCount() { return _enabledCount; }
+
+    ~CanvasGroup() override { Uncount(); }
+    void OnEnable() override {
+        if (!_counted) ++_enabledCount;
+        _counted = true;
+    }
+    void OnDisable() override { Uncount(); }
+
+private:
+    void Uncount() {
+        if (_counted) --_enabledCount;
+        _counted = false;
+    }
+
+    bool _counted = false;
+    static inline int _enabledCount = 0;
 };
 
 }  // namespace Engine

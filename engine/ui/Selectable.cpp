@@ -18,6 +18,7 @@ void Selectable::OnDisable() {
 
 bool Selectable::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
+    if (CanvasGroup::EnabledCount() == 0) return true;
     for (Transform* t = transform(); t; t = t->parent()) {
         auto* group = t->gameObject()->GetComponent<CanvasGroup>();
         if (!group || !group->enabled()) continue;

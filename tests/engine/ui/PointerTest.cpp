@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Application.h"
 
 #include "engine/ui/Button.h"
@@ -69,6 +71,46 @@ TEST_F(PointerTest, PressedTintWhileHeldDisabledTintWhenNotInteractable) {
     button->interactable = false;
     Frame();
     EXPECT_EQ(image->stateTint, button->disabledColor);
+}
+
+// The tint reads the groups above the button every frame, whichever way they come and go; the
+// groups enabled in active objects are counted, and the count ends where it began.
+TEST_F(PointerTest, TintFollowsTheGroupsAboveTheButtonAsTheyComeAndGo) {
+    Image* image = button->GetComponent<Image>();
+    const int groupsBefore = CanvasGroup::EnabledCount();
+    CanvasGroup* group = nullptr;
+    CanvasGroup* elsewhere = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool disabledTint;
+    } steps[] = {
+        {"no group", [] {}, false},
+        {"a locked group above",
+         [&] { (group = canvas->gameObject()->AddComponent<CanvasGroup>())->interactable = false; }, true},
+        {"its component disabled", [&] { group->SetEnabled(false); }, false},
+        {"enabled again", [&] { group->SetEnabled(true); }, true},
+        {"unlocked", [&] { group->interactable = true; }, false},
+        {"locked again", [&] { group->interactable = false; }, true},
+        {"a locked group beside it, the one above gone",
+         [&] {
+             (elsewhere = Cover("Beside", {10, 10})->gameObject()->AddComponent<CanvasGroup>())->interactable = false;
+             Object::DestroyImmediate(group);
+         },
+         false},
+        {"the one beside on an inactive object", [&] { elsewhere->gameObject()->SetActive(false); }, false},
+        {"a locked group above again", [&] { canvas->gameObject()->AddComponent<CanvasGroup>()->interactable = false; },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Frame();
+        EXPECT_EQ(image->stateTint, step.disabledTint ? button->disabledColor : button->normalColor);
+        EXPECT_EQ(button->IsInteractable(), !step.disabledTint);
+    }
+    scene.Clear();
+    EXPECT_EQ(CanvasGroup::EnabledCount(), groupsBefore);
 }
 
 TEST_F(PointerTest, WhatLiesOverOrAroundTheButtonDecidesWhetherItIsReached) {
