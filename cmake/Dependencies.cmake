@@ -8,6 +8,14 @@ find_package(glm REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(SQLite3 REQUIRED)
+# SQLite is linked from its archive where the package ships one: as a shared object it is one
+# more library to map and bind at every start, and its own calls between its functions go
+# through the symbol table.
+find_library(ONDREL_SQLITE3_ARCHIVE NAMES libsqlite3.a)
+if(ONDREL_SQLITE3_ARCHIVE)
+  set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${ONDREL_SQLITE3_ARCHIVE}"
+                                                   INTERFACE_LINK_LIBRARIES "Threads::Threads;${CMAKE_DL_LIBS};m")
+endif()
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 
