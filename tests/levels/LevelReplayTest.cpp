@@ -22,9 +22,9 @@ std::set<std::string> LoadedObjects() {
     return names;
 }
 
-// SDL2 and the libraries for sound, images, fonts and the network are opened on first use; a
-// headless replay uses none of them, and opening one would load dozens of shared objects more.
-TEST(LevelReplayTest, AHeadlessReplayOpensNoWindowSoundImageFontOrNetworkLibrary) {
+// SDL2, GL and the libraries for sound, images, fonts and the network are opened on first use;
+// a headless replay uses none of them, and opening one would load dozens of shared objects more.
+TEST(LevelReplayTest, AHeadlessReplayOpensNoWindowGlSoundImageFontOrNetworkLibrary) {
     const auto before = LoadedObjects();
     const LevelReplay replay(std::getenv("ONDREL_SOURCE_DIR"));
     Solution good;
@@ -33,7 +33,8 @@ TEST(LevelReplayTest, AHeadlessReplayOpensNoWindowSoundImageFontOrNetworkLibrary
     ASSERT_TRUE(replay.Run(good).won);
     for (const std::string& name : LoadedObjects()) {
         if (before.count(name)) continue;
-        for (const char* lazy : {"libSDL2", "libcurl"}) EXPECT_EQ(name.find(lazy), std::string::npos) << name;
+        for (const char* lazy : {"libSDL2", "libcurl", "libepoxy"})
+            EXPECT_EQ(name.find(lazy), std::string::npos) << name;
     }
 }
 
