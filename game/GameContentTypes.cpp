@@ -34,7 +34,8 @@ void GameContentTypes::Register() {
         .Field("mask", &Guide::mask)
         .Field("maxStep", &Guide::maxStep)
         .Field("interactables", &Guide::interactables)
-        .Method("FinishCurrent", &Guide::FinishCurrent);
+        .Method("FinishCurrent", &Guide::FinishCurrent)
+        .Field("keepClearOf", &Guide::keepClearOf);
     ComponentType<DragAid>("DragAid")
         .Field("game", &DragAid::game)
         .Field("marker", &DragAid::marker)

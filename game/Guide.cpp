@@ -143,8 +143,7 @@ void Guide::PlaceDescription(const Interactable& step) const {
     KeepOnScreen(*descriptionRect);
     RectTransform* parent = descriptionRect->parentRect();
     if (!parent) return;
-    std::vector<glm::vec4> blockers = LevelSights(gameObject()->scene());
-    blockers.push_back(Corners(step.hollow->HollowRect(hollowRect->frame())));
+    const std::vector<glm::vec4> blockers = Blockers(step);
     const glm::vec4 rect = Corners(descriptionRect->screenRect());
     if (Clear(rect, blockers)) return;
     // Where the level shows first (off the controls and the tray), then anywhere on the mask.
@@ -162,6 +161,16 @@ void Guide::PlaceDescription(const Interactable& step) const {
     if (shift) descriptionRect->SetScreenPosition(descriptionRect->screenPosition() + *shift);
 }
 
+std::vector<glm::vec4> Guide::Blockers(const Interactable& step) const {
+    std::vector<glm::vec4> blockers = LevelSights(gameObject()->scene());
+    if (const RectTransform* h = step.hollow ? step.hollow->GetComponent<RectTransform>() : nullptr)
+        blockers.push_back(Corners(step.hollow->HollowRect(h->frame())));
+    for (const auto& ref : keepClearOf)
+        if (const RectTransform* r = ref.Get(); r && r->gameObject()->activeInHierarchy())
+            blockers.push_back(Corners(r->screenRect()));
+    return blockers;
+}
+
 void Guide::LateUpdate() {
     // The camera settles and pieces move after the step is shown: the text keeps out of their way.
     const GameObject* m = mask.Get();
@@ -169,10 +178,7 @@ void Guide::LateUpdate() {
     const Interactable& step = interactables[static_cast<size_t>(_step)];
     const RectTransform* descriptionRect = step.description ? step.description->GetComponent<RectTransform>() : nullptr;
     if (!descriptionRect || !descriptionRect->gameObject()->activeInHierarchy()) return;
-    std::vector<glm::vec4> blockers = LevelSights(gameObject()->scene());
-    if (const RectTransform* h = step.hollow ? step.hollow->GetComponent<RectTransform>() : nullptr)
-        blockers.push_back(Corners(step.hollow->HollowRect(h->frame())));
-    if (!Clear(Corners(descriptionRect->screenRect()), blockers)) PlaceDescription(step);
+    if (!Clear(Corners(descriptionRect->screenRect()), Blockers(step))) PlaceDescription(step);
 }
 
 void Guide::PlaceHollow(const Interactable& step, Transform& target) const {

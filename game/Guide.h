@@ -3,10 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectRef.h"
 #include "game/Interactable.h"
 #include "widgets/Singleton.h"
+
+namespace Engine {
+class RectTransform;
+}
 
 namespace Ondrel::Game {
 
@@ -26,6 +32,8 @@ public:
     int32_t maxStep = 3;
     // Entry n describes step n.
     std::vector<Interactable> interactables;
+    // Interface elements the text also keeps clear of while they show (the pointing hand).
+    std::vector<Engine::ObjectRef<Engine::RectTransform>> keepClearOf;
 
     int32_t Step() const { return _step; }
 
@@ -49,6 +57,8 @@ private:
     void PlaceHollow(const Interactable& step, Engine::Transform& target) const;
     // Puts the current step's text by its cut-out, clear of what the player must see.
     void PlaceDescription(const Interactable& step) const;
+    // Screen rectangles (x0, y0, x1, y1) the step's text must not cover.
+    std::vector<glm::vec4> Blockers(const Interactable& step) const;
     void HideCurrent();
 
     int32_t _step = 0;

@@ -10,14 +10,17 @@
 #include "domain/AccountManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/framework/FrameworkSingleton.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MaskHollow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Guide.h"
+#include "game/Star.h"
 #include "tests/support/TempDir.h"
 
 using namespace Engine;
@@ -218,3 +221,80 @@ TEST_F(GuideTest, AStepWhoseControlIsHiddenWaitsUntilItShows) {
 }
 
 }  // namespace
+
+// The text keeps clear of what the player must see: a star that stands where the text would go,
+// and one that turns up under it later (the camera settling), and the pointing hand. Each time it
+// stays on the screen and off its cut-out, and moves no further than it must.
+TEST_F(GuideTest, TheTextMovesOffAStarAndTheHandAndStaysNearItsPlace) {
+    Screen::SetMetrics(1920, 1080, 96.0f, {});
+    Guide* guide = MakeGuide();
+    GameObject* cameraObject = scene->CreateGameObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographic = true;
+    const auto& step = guide->interactables[0];
+    RectTransform* text = RectOf(step.description.Get());
+    text->sizeDelta = {600.0f, 100.0f};
+    auto corners = [](const glm::vec4& r) { return glm::vec4(r.x, r.y, r.x + r.z, r.y + r.w); };
+    auto overlap = [](const glm::vec4& a, const glm::vec4& b) {
+        return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+    };
+    auto boxOf = [&](GameObject* go) {
+        const auto [lo, hi] = go->GetComponent<MeshRenderer>()->WorldBounds();
+        const glm::vec3 a = camera->WorldToScreenPoint(lo), b = camera->WorldToScreenPoint(hi);
+        return glm::vec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    };
+    auto starAt = [&](glm::vec2 screen) {
+        GameObject* star = scene->CreateGameObject("Star");
+        star->AddComponent<Ondrel::Game::Star>();
+        star->AddComponent<MeshRenderer>();
+        star->transform()->SetPosition(camera->ScreenToWorldPoint({screen, 10.0f}) * glm::vec3(1, 1, 0));
+        star->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
+        return star;
+    };
+    auto expectClearAndNear = [&](const glm::vec4& from, const std::vector<glm::vec4>& blockers, float near) {
+        const glm::vec4 r = corners(text->screenRect());
+        const glm::vec4 hollow = corners(step.hollow->HollowRect(RectOf(step.hollow.Get())->frame()));
+        for (const glm::vec4& b : blockers) EXPECT_FALSE(overlap(r, b));
+        EXPECT_FALSE(overlap(r, hollow));
+        EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.z <= 1920.0f && r.w <= 1080.0f);
+        EXPECT_LE(std::abs(r.y - from.y), near);
+        EXPECT_LE(std::abs(r.x - from.x), near);
+    };
+
+    // Where the text goes with nothing in the way (as the content places it), below a cut-out in
+    // the middle of the screen.
+    icon->anchoredPosition = {0.0f, 0.0f};
+    guide->ShowGuide(0, icon->transform());
+    const glm::vec4 home = corners(text->screenRect());
+    guide->FinishCurrent();
+
+    GameObject* first = starAt({(home.x + home.z) * 0.5f, (home.y + home.w) * 0.5f});
+    guide->ReturnTo(0, icon->transform());
+    {
+        SCOPED_TRACE("a star where the text would go");
+        // The star is 86 pixels high and the text 100: it moves 100 (in steps of a quarter of its
+        // height), not over its cut-out nor off the screen.
+        expectClearAndNear(home, {boxOf(first)}, 100.0f);
+    }
+    const glm::vec4 moved = corners(text->screenRect());
+    GameObject* second = starAt({(moved.x + moved.z) * 0.5f, (moved.y + moved.w) * 0.5f});
+    scene->RunFrames(1);
+    {
+        SCOPED_TRACE("a star that comes under it later");
+        expectClearAndNear(moved, {boxOf(first), boxOf(second)}, 100.0f);
+    }
+    // The hand, over where the text now is.
+    const glm::vec4 now = corners(text->screenRect());
+    RectTransform* hand = Rect("HandTip", canvasRect->transform(), {0.0f, 0.0f});
+    hand->sizeDelta = {150.0f, 150.0f};
+    hand->SetScreenPosition({(now.x + now.z) * 0.5f, (now.y + now.w) * 0.5f});
+    guide->keepClearOf = {hand};
+    scene->RunFrames(1);
+    {
+        SCOPED_TRACE("the pointing hand");
+        // Between the two stars and the cut-out the nearest clear place is further off.
+        expectClearAndNear(now, {boxOf(first), boxOf(second), corners(hand->screenRect())}, 1080.0f);
+    }
+}
