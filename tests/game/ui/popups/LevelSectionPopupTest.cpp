@@ -3,9 +3,13 @@
 #include "PopupFixture.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Screen.h"
 #include "engine/framework/ComponentCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextLabel.h"
 #include "game/ui/popups/LevelItem.h"
 #include "game/ui/popups/LevelSectionPopup.h"
@@ -124,6 +128,37 @@ TEST_F(LevelSectionPopupTest, ChoosingAnOpenLevelSendsItOnceClosesAndClicks) {
     Frames(5);
     EXPECT_FALSE(chosen);  // destroyed with the popup
     EXPECT_EQ(sent.size(), 1u);
+}
+
+// On a 4.6" 1080p phone the grid does not fit its window: a returning player finds the level to
+// play next scrolled into view (a new player level 1, unscrolled); on a desktop window it all fits.
+TEST_F(LevelSectionPopupTest, ItOpensWithTheNextLevelToPlayInView) {
+    struct Case {
+        float dpi;
+        int passed;
+        bool scrolled;
+    };
+    auto* canvas = scene.Find("PopupCanvas")->GetComponent<Canvas>();
+    canvas->fitInside = true;
+    canvas->minMillimetresPerUnit = 0.0825f;
+    // The record grows from case to case.
+    for (const Case& c : {Case{480, 0, false}, Case{480, 30, true}, Case{96, 30, false}}) {
+        SCOPED_TRACE(testing::Message() << c.passed << " levels passed at " << c.dpi << " dpi");
+        Screen::SetMetrics(1920, 1080, c.dpi, {});
+        for (int level = 0; level < c.passed; ++level) Account().PassLevel(level, 3);
+        auto items = OpenItems();
+        ASSERT_EQ(items.size(), 35u);
+        Frames(3);
+        const ScrollRect* window = popup->viewport.Get();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->scroll() > 0.0f, c.scrolled);
+        const glm::vec4 r = items[static_cast<size_t>(c.passed)]->GetComponent<RectTransform>()->screenRect();
+        const glm::vec4 clip = RectMask::ClipOf(*items[static_cast<size_t>(c.passed)]->gameObject());
+        EXPECT_TRUE(r.y >= clip.y - 0.5f && r.y + r.w <= clip.w + 0.5f) << "wholly in its window";
+        PopupManager::HidePopup("LevelSectionPopup");
+        Frames(10);
+    }
+    Screen::SetMetrics(1920, 1080, 96.0f, {});
 }
 
 // Canvas widths of the popup canvas on landscape screens: the full layout where it fits, and on
