@@ -44,13 +44,10 @@ struct Page {
     std::unique_ptr<Ondrel::App::GameRun> run;
     double pixelRatioCap = 2.0;
     double cssPixelsPerInch = 96;
-    // Fewer canvas pixels while the frames come late (?dynres=0 keeps the full pixel ratio).
+    // Fewer canvas pixels while the frames come late (?dynres=0 keeps the full pixel ratio), down
+    // to the floor the page gives at the start.
     bool dynamicResolution = true;
-    Ondrel::App::DynamicResolution resolution{[] {
-        Ondrel::App::DynamicResolution::Settings s;
-        s.minScale = 0.5;
-        return s;
-    }()};
+    Ondrel::App::DynamicResolution resolution;
     double lastFrameStart = 0;
     // Frame statistics for the page and its tests: frames run and the time spent in them.
     long frames = 0;
@@ -205,6 +202,15 @@ EMSCRIPTEN_KEEPALIVE void ondrel_start(int storageKept) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     page.pixelRatioCap = EM_ASM_DOUBLE({ return Ondrel.pixelRatioCap(); });
     page.dynamicResolution = EM_ASM_INT({ return Ondrel.dynamicResolution() ? 1 : 0; }) != 0;
+    // The floor is in canvas pixels per CSS pixel, whatever the device's ratio: below one the
+    // browser scales the picture up, which a phone's player takes over frames that come late.
+    {
+        const double floor = EM_ASM_DOUBLE({ return Ondrel.minPixelRatio(); });
+        const double full = std::min(emscripten_get_device_pixel_ratio(), page.pixelRatioCap);
+        Ondrel::App::DynamicResolution::Settings s;
+        s.minScale = std::clamp(floor / full, 0.05, 1.0);
+        page.resolution = Ondrel::App::DynamicResolution(s);
+    }
     page.stats = EM_ASM_INT({ return Ondrel.statsShown() ? 1 : 0; }) != 0;
     // A CSS pixel is a fixed angle of view: about 1/160 inch on a phone, 1/96 on a desktop.
     page.cssPixelsPerInch = EM_ASM_DOUBLE({ return Ondrel.cssPixelsPerInch(); });

@@ -203,6 +203,12 @@
     dynamicResolution() {
       return params.get('dynres') !== '0';
     },
+    // The fewest canvas pixels per CSS pixel it goes down to (?minratio=N to try others): three
+    // quarters, which the browser scales up, rather than a level that cannot keep its frames.
+    minPixelRatio() {
+      const v = parseFloat(params.get('minratio') || '0.75');
+      return Number.isFinite(v) && v > 0 ? v : 0.75;
+    },
     // The shadow map's size in texels (?shadows=N to try others). Half the desktop's: the map is
     // drawn again in every frame where something moves, whatever the canvas's size, and at the
     // desktop's size it cost a software-rendered level 35 two thirds of its frame rate.

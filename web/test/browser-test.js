@@ -470,6 +470,36 @@ async function faults(browser, base) {
       await f.context.close();
     }
   });
+  await step('the interface keeps its size on the screen at every canvas pixel ratio', async () => {
+    // The dynamic resolution's range and below: canvas pixels per CSS pixel, the density with them.
+    const sizes = [];
+    for (const ratio of [2, 1, 0.75, 0.5]) {
+      const f = await freshPage(browser);
+      try {
+        await f.page.goto(`${base}?msaa=0&dynres=0&dpr=${ratio}`);
+        await started(f.page);
+        await waitActive(f.page, 'StartUI/StartButton', 20);
+        const got = await f.page.evaluate(() => {
+          const u = JSON.parse(Module.ccall('ondrel_ui', 'string', ['string'], ['StartUI/StartButton']));
+          const c = Module.canvas, r = c.getBoundingClientRect();
+          return { canvas: [c.width, c.height], css: [r.width, r.height], button: [(u.rect[2] * r.width) / c.width, (u.rect[3] * r.height) / c.height] };
+        });
+        const want = got.css.map((v) => Math.round(v * ratio));
+        if (Math.abs(got.canvas[0] - want[0]) > 1 || Math.abs(got.canvas[1] - want[1]) > 1)
+          throw new Error(`at ${ratio} the canvas is ${got.canvas.join('x')}, not ${want.join('x')}`);
+        sizes.push({ ratio, button: got.button });
+      } finally {
+        await f.context.close();
+      }
+    }
+    const [first] = sizes;
+    for (const s of sizes)
+      for (const k of [0, 1])
+        if (Math.abs(s.button[k] - first.button[k]) > 0.03 * first.button[k])
+          throw new Error(`the start button is ${s.button.map((v) => v.toFixed(0)).join('x')} CSS px at ratio ${s.ratio}, ` +
+            `${first.button.map((v) => v.toFixed(0)).join('x')} at ${first.ratio}`);
+    return `start button ${first.button.map((v) => v.toFixed(0)).join('x')} CSS px at ratios ${sizes.map((s) => s.ratio).join(', ')}`;
+  });
   await step('without WebGL2 the page says so and downloads nothing more', async () => {
     const f = await freshPage(browser, () => {
       const get = HTMLCanvasElement.prototype.getContext;
