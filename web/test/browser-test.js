@@ -604,6 +604,6 @@ async function faults(browser, base) {
   }
 }
 
-const LEVEL_ITEMS = 'PopupCanvas/LevelSectionPopup/Content/Panel/Grid';
+const LEVEL_ITEMS = 'PopupCanvas/LevelSectionPopup/Content/Panel/Viewport/Grid';
 const LEVEL_ONE_PASSED = `${LEVEL_ITEMS}/LevelItem/Stars/Star0`;
 main();
