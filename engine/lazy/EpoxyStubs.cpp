@@ -36,11 +36,11 @@ struct Forward<Slot, Name, R (*)(A...)> {
 
 }  // namespace
 
-#define ONDREL_GL(name)                                         \
-    namespace {                                                 \
-    constexpr char name##Symbol[] = "epoxy_" #name;             \
-    }                                                           \
-    extern "C" {                                                \
+#define ONDREL_GL(name)                                                                \
+    namespace {                                                                        \
+    constexpr char name##Symbol[] = "epoxy_" #name;                                    \
+    }                                                                                  \
+    extern "C" {                                                                       \
     decltype(epoxy_##name) epoxy_##name = &Forward<&epoxy_##name, name##Symbol>::Call; \
     }
 
