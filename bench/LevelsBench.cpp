@@ -27,7 +27,8 @@ void BM_LevelDriveFrame(benchmark::State& state) {
         return;
     }
     const LevelReplay replay(root);
-    double worst = 0.0;
+    double worst = 0.0, stepSeconds = 0.0;
+    long steps = 0;
     for (auto _ : state) {
         const ReplayResult r = replay.Run(solution);
         if (!r.problem.empty() || r.driveFrames == 0) {
@@ -36,8 +37,12 @@ void BM_LevelDriveFrame(benchmark::State& state) {
         }
         state.SetIterationTime(r.driveFrameSeconds / r.driveFrames);
         worst = std::max(worst, r.worstDriveFrameSeconds);
+        stepSeconds += r.driveStepSeconds;
+        steps += r.driveSteps;
     }
     state.counters["worstFrameMs"] = worst * 1000.0;
+    // The physics step alone, as the WebAssembly drive bench reports it beside this one.
+    if (steps > 0) state.counters["stepUs"] = stepSeconds / static_cast<double>(steps) * 1e6;
 }
 BENCHMARK(BM_LevelDriveFrame)
     ->ArgName("level")

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <LinearMath/btTransformUtil.h>
@@ -607,6 +608,7 @@ void PhysicsWorld::SyncJoints(float dt) {
 
 void PhysicsWorld::OnFixedStep(float dt) {
     if (dt <= 0) return;
+    const auto start = std::chrono::steady_clock::now();
     SyncTransforms();
     SyncJoints(dt);
     _impl->world.getSolverInfo().m_numIterations = solverIterations;
@@ -616,6 +618,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
     WriteBack();
     UpdateFollowers();
     _impl->contacts.Collect(_impl->dispatcher);
+    // The contact events run the game's own code: not the step's.
+    _stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++_stepCount;
     _impl->contacts.Dispatch(*this);
 }
 

@@ -45,6 +45,11 @@ public:
     float defaultMaxDepenetrationVelocity = 10.0f;  // m/s
     int solverIterations = 10;
 
+    // Wall time spent in fixed steps so far (syncing, Bullet's step with its hooks, writing back,
+    // collecting contacts; not the contact events' callbacks), and how many there were.
+    double stepSeconds() const { return _stepSeconds; }
+    long stepCount() const { return _stepCount; }
+
     // Runs inside every step before the solver; forces added here go in as impulses (force x dt).
     // Hooks run while Bullet steps: they must not add, enable, disable or destroy physics
     // components (do that from FixedUpdate or a contact callback).
@@ -118,6 +123,8 @@ private:
     bool _structureDirty = false;
     uint64_t _matrixVersion = 0;
     bool _stepping = false;
+    double _stepSeconds = 0.0;
+    long _stepCount = 0;
     float _previousFrameDelta = 0.0f;
     float _dampingStep = -1.0f;  // the fixed step the bodies' damping was worked out for  // the last frame's scaled
                                  // time: how long its moves took

@@ -29,6 +29,7 @@
 #include "engine/framework/SignalBus.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -196,6 +197,9 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     game->OnClickCar(true);
     if (atDriveStart && atDriveStart(scene)) return finish({});
     const int limit = static_cast<int>(solution.timeoutSeconds / Frame + 0.5);
+    const PhysicsWorld& world = scene.System<PhysicsWorld>();
+    const double stepSecondsBefore = world.stepSeconds();
+    const long stepsBefore = world.stepCount();
     for (int f = 0; f < limit && !end; ++f) {
         player.Frames(1);
         ++result.driveFrames;
@@ -219,6 +223,8 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
                                   body->transform()->position().x, body->transform()->position().y);
         }
     }
+    result.driveSteps = static_cast<int>(world.stepCount() - stepsBefore);
+    result.driveStepSeconds = world.stepSeconds() - stepSecondsBefore;
     result.ended = end.has_value();
     result.won = end.value_or(false);
     if (GameLevel* live = game->gameLevel()) result.stars = live->StarAmount();

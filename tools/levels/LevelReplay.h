@@ -32,6 +32,9 @@ struct ReplayResult {
     double driveFrameSeconds = 0.0;
     double worstDriveFrameSeconds = 0.0;
     int worstDriveFrame = -1;  // which drive frame it was, from 0
+    // The physics steps among them, apart (the physics world's own count and wall time).
+    int driveSteps = 0;
+    double driveStepSeconds = 0.0;
     // World metres per screen pixel of the side view the pieces were placed in.
     float metresPerPixel = 0.0f;
     // Why the attempt could not be played as stored (empty when it was).

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         // pays for compiling; it is run once untimed, and the timed ones are compared by their
         // best and their median, which a busy machine's pauses move least.
         constexpr int warmups = 1, runs = 5;
-        std::vector<double> means;
+        std::vector<double> means, steps;
         double worst = 0.0;
         // Where the worst frame fell (the last frame is the win's), of how many.
         int worstFrame = -1, frames = 0;
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
             }
             if (run < warmups) continue;
             means.push_back(r.driveFrameSeconds / r.driveFrames);
+            if (r.driveSteps > 0) steps.push_back(r.driveStepSeconds / r.driveSteps);
             if (r.worstDriveFrameSeconds > worst) {
                 worst = r.worstDriveFrameSeconds;
                 worstFrame = r.worstDriveFrame;
@@ -63,11 +64,13 @@ int main(int argc, char** argv) {
         }
         if (means.empty()) continue;
         std::sort(means.begin(), means.end());
+        std::sort(steps.begin(), steps.end());
+        const double stepMedian = steps.empty() ? 0.0 : steps[steps.size() / 2];
         std::printf(
-            "level %d: %.1f us best, %.1f us median frame while driving, %.1f us worst frame (frame %d of %d; %d runs "
-            "after %d untimed)\n",
-            level, means.front() * 1e6, means[means.size() / 2] * 1e6, worst * 1e6, worstFrame + 1, frames, runs,
-            warmups);
+            "level %d: %.1f us best, %.1f us median frame while driving, %.1f us median physics step, %.1f us "
+            "worst frame (frame %d of %d; %d runs after %d untimed)\n",
+            level, means.front() * 1e6, means[means.size() / 2] * 1e6, stepMedian * 1e6, worst * 1e6, worstFrame + 1,
+            frames, runs, warmups);
     }
     return failures ? 1 : 0;
 }
