@@ -59,6 +59,15 @@ struct BareFilter : btOverlapFilterCallback {
     }
 };
 
+// Moving bodies Bullet still simulates (not asleep): what a step of the world has to work on.
+int AwakeBodies(const btDiscreteDynamicsWorld& world) {
+    int awake = 0;
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (!objects[i]->isStaticOrKinematicObject() && objects[i]->isActive()) ++awake;
+    return awake;
+}
+
 struct Floater {
     btRigidBody* body;
     WaterForceSettings settings;  // gravity set per step
@@ -162,6 +171,7 @@ public:
     }
 
     [[gnu::noinline]] void Step(float dt) { _world.stepSimulation(dt, 0, dt); }
+    int AwakeBodies() const { return ::AwakeBodies(_world); }
     // Between steps, outside the timing: what the game's code decided goes into the copy (the
     // motors' speeds, the wheels' steering, where kinematic bodies are moved), and the copies of
     // what the game removed or reshaped (a blast, a reset) go, as their shapes may be gone.
@@ -310,7 +320,10 @@ private:
 // Each iteration replays the level to the start of the drive, then steps the game and its bare
 // copy in turns for StepsPerRound steps. Reported time: the game's mean step; `bareUs` the bare
 // world's; `ratio` the one over the other; `worstUs` the game's costliest step of a round (on a
-// level won within the round, the frame of the win).
+// level won within the round, the frame of the win). `awakeGame` and `awakeBare` are the moving
+// bodies each world still simulates, per step: the game's own code (righting torques, drag set
+// on the velocity) keeps pieces awake that the copy, which is not given those pushes, lets
+// sleep, and a sleeping body costs the copy no contacts, solver rows or water forces.
 // The argument is the level's number as the player sees it (1-35).
 void BM_LevelStepVsBare(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0)) - 1;
@@ -325,6 +338,7 @@ void BM_LevelStepVsBare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double gameSeconds = 0.0, bareSeconds = 0.0, worstSeconds = 0.0;
     long gameSteps = 0, bareSteps = 0;
+    long gameAwake = 0, bareAwake = 0;  // awake bodies summed over the steps
     int bodies = 0;
     LevelReplay replay(root);
     replay.atDriveStart = [&](Scene& scene) {
@@ -347,6 +361,8 @@ void BM_LevelStepVsBare(benchmark::State& state) {
             gameSeconds += game;
             worst = std::max(worst, game);
             bareSeconds += std::chrono::duration<double>(t3 - t2).count();
+            gameAwake += AwakeBodies(*world.bulletWorld());
+            bareAwake += bare.AwakeBodies();
         }
         world.RemovePreStep(counter);
         gameSteps += steps;
@@ -371,6 +387,8 @@ void BM_LevelStepVsBare(benchmark::State& state) {
     state.counters["ratio"] = game / bare;
     state.counters["worstUs"] = worstSeconds / static_cast<double>(state.iterations()) * 1e6;
     state.counters["bodies"] = bodies;
+    state.counters["awakeGame"] = static_cast<double>(gameAwake) / static_cast<double>(bareSteps);
+    state.counters["awakeBare"] = static_cast<double>(bareAwake) / static_cast<double>(bareSteps);
 }
 BENCHMARK(BM_LevelStepVsBare)
     ->ArgName("level")
