@@ -17,7 +17,7 @@ public:
     // Writes the record to the save store now, in one transaction; false (with the reason in the
     // log) when the store refused it.
     bool Save();
-    // The same write, with its wait for the disk left to the store's thread; the record counts as
+    // The same write, with its wait for the disk left to the save stores' thread; the record counts as
     // saved once FinishSave returns true. Every other use of the store finishes it first.
     bool SaveInBackground();
     bool FinishSave();

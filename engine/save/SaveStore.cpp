@@ -1,10 +1,12 @@
 #include "engine/save/SaveStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -40,7 +42,16 @@ std::filesystem::path& DefaultDirectory() {
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : _db(db) { _rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(_stmt); }
+    // One of the store's kept statements: reset and unbound on scope exit instead of finalized.
+    Statement(sqlite3* db, sqlite3_stmt* kept, int rc) : _db(db), _stmt(kept), _rc(rc), _kept(true) {}
+    ~Statement() {
+        if (!_kept) {
+            sqlite3_finalize(_stmt);
+        } else if (_stmt) {
+            sqlite3_reset(_stmt);
+            sqlite3_clear_bindings(_stmt);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -62,6 +73,7 @@ private:
     sqlite3* _db;
     sqlite3_stmt* _stmt = nullptr;
     int _rc;
+    bool _kept = false;
 };
 
 bool Exec(sqlite3* db, const char* sql, std::string& error) {
@@ -93,6 +105,16 @@ void BindStoredValue(Statement& st, int index, sqlite3_stmt* from, int column) {
     sqlite3_bind_value(st.get(), index, sqlite3_column_value(from, column));
 }
 
+// Kept statements, known by these pointers.
+constexpr const char* SelectEntry = "SELECT type, value FROM entries WHERE key = ?1;";
+constexpr const char* HasEntry = "SELECT 1 FROM entries WHERE key = ?1;";
+constexpr const char* PutEntry =
+    "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value, "
+    "saved_at = excluded.saved_at;";
+constexpr const char* Begin = "BEGIN IMMEDIATE;";
+constexpr const char* Commit = "COMMIT;";
+
 #ifdef __EMSCRIPTEN__
 constexpr bool CommitsInBackground = false;
 #else
@@ -116,66 +138,81 @@ constexpr const char* Schema =
 
 }  // namespace
 
-// Runs one COMMIT at a time on its own thread: writing the log and waiting for the disk. While
-// it runs the main thread leaves the connection alone (every use of the store waits for it
-// first), so the connection is only ever used by one thread at a time.
+// One thread for the whole program runs the commits left to the background, in the order they
+// come: writing the log and waiting for the disk. While a store's commit is with it, the main
+// thread leaves that store's connection alone (every use of the store waits for it first), so a
+// connection is only ever used by one thread at a time. The thread is made once and lives until
+// the program ends, so opening and closing stores never waits for a thread to start or stop.
+struct SaveStore::CommitJob {
+    Committer* committer = nullptr;  // the one it was given to
+    sqlite3* db = nullptr;
+    bool done = true;
+    int rc = SQLITE_OK;
+    std::string error;
+};
+
 class SaveStore::Committer {
 public:
-    Committer() : _thread([this] { Run(); }) {}
-    ~Committer() {
-        {
-            std::lock_guard lock(_mutex);
-            _stop = true;
-        }
-        _changed.notify_all();
-        _thread.join();
-    }
-    Committer(const Committer&) = delete;
-    Committer& operator=(const Committer&) = delete;
+    using Job = CommitJob;
 
-    void Start(sqlite3* db) {
+    // Null when no thread can be had. A forked child, which has no copy of the thread, gets a
+    // thread of its own (the parent's object is left behind, unused).
+    static Committer* Shared() {
+        static Committer* shared = nullptr;
+        const pid_t pid = getpid();
+        if (shared && shared->_pid == pid) return shared;
+        try {
+            shared = new Committer(pid);
+        } catch (const std::system_error&) {
+            shared = nullptr;
+        }
+        return shared;
+    }
+
+    void Start(Job& job, sqlite3* db) {
         {
             std::lock_guard lock(_mutex);
-            _db = db;
-            _busy = true;
+            job.committer = this;
+            job.db = db;
+            job.done = false;
+            job.error.clear();
+            _queue.push_back(&job);
         }
         _changed.notify_all();
     }
-    // The commit's result code; its message in `error` when it failed.
-    int Wait(std::string& error) {
+    // The commit's result code; its message in the job when it failed.
+    int Wait(Job& job) {
         std::unique_lock lock(_mutex);
-        _changed.wait(lock, [&] { return !_busy; });
-        error = _error;
-        return _rc;
+        _changed.wait(lock, [&] { return job.done; });
+        return job.rc;
     }
 
 private:
+    explicit Committer(pid_t pid) : _pid(pid), _thread([this] { Run(); }) { _thread.detach(); }
+
     void Run() {
         std::unique_lock lock(_mutex);
         for (;;) {
-            _changed.wait(lock, [&] { return _busy || _stop; });
-            if (!_busy) return;
-            sqlite3* db = _db;
+            _changed.wait(lock, [&] { return !_queue.empty(); });
+            Job* job = _queue.front();
+            _queue.pop_front();
             lock.unlock();
             char* message = nullptr;
-            const int rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, &message);
-            std::string error = rc == SQLITE_OK ? std::string() : (message ? message : sqlite3_errmsg(db));
+            const int rc = sqlite3_exec(job->db, "COMMIT;", nullptr, nullptr, &message);
+            std::string error = rc == SQLITE_OK ? std::string() : (message ? message : sqlite3_errmsg(job->db));
             sqlite3_free(message);
             lock.lock();
-            _rc = rc;
-            _error = std::move(error);
-            _busy = false;
+            job->rc = rc;
+            job->error = std::move(error);
+            job->done = true;
             _changed.notify_all();
         }
     }
 
+    const pid_t _pid;
     std::mutex _mutex;
     std::condition_variable _changed;
-    sqlite3* _db = nullptr;
-    bool _busy = false;
-    bool _stop = false;
-    int _rc = SQLITE_OK;
-    std::string _error;
+    std::deque<Job*> _queue;
     std::thread _thread;  // last: starts once the state above is made
 };
 
@@ -371,7 +408,8 @@ void SaveStore::OpenInMemory(const std::string& why) {
 
 void SaveStore::Close() {
     FinishPending();
-    _committer.reset();
+    for (const auto& kept : _kept) sqlite3_finalize(kept.second);
+    _kept.clear();
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     _mode = Mode::Closed;
@@ -427,7 +465,8 @@ bool SaveStore::Has(const std::string& key) {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
     FinishPending();
     if (!_db) return false;
-    Statement st(_db, "SELECT 1 FROM entries WHERE key = ?1;");
+    int rc = SQLITE_OK;
+    Statement st(_db, Kept(HasEntry, rc), rc);
     if (!st.ok()) return false;
     st.BindText(1, key);
     return st.Step() == SQLITE_ROW;
@@ -503,6 +542,33 @@ std::string DecodeCell(sqlite3_stmt* st, int typeColumn, int valueColumn, SaveSt
 
 }  // namespace
 
+// The statements every save and load runs are compiled once per connection and kept: compiling
+// them cost more than running them.
+sqlite3_stmt* SaveStore::Kept(const char* sql, int& rc) {
+    for (const auto& [text, stmt] : _kept)
+        if (text == sql) {
+            rc = SQLITE_OK;
+            return stmt;
+        }
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(_db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) _kept.emplace_back(sql, stmt);
+    return stmt;
+}
+
+bool SaveStore::RunKept(const char* sql, std::string& error) {
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = Kept(sql, rc);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(st);
+        return true;
+    }
+    error = sqlite3_errmsg(_db);
+    if (st) sqlite3_reset(st);
+    return false;
+}
+
 SaveStore::ReadOutcome SaveStore::ReadEntry(const std::string& key) {
     ONDREL_ASSERT_MAIN_THREAD("the save store");
     FinishPending();
@@ -511,7 +577,8 @@ SaveStore::ReadOutcome SaveStore::ReadEntry(const std::string& key) {
         out.error = NotOpenError();
         return out;
     }
-    Statement st(_db, "SELECT type, value FROM entries WHERE key = ?1;");
+    int prepared = SQLITE_OK;
+    Statement st(_db, Kept(SelectEntry, prepared), prepared);
     if (!st.ok()) {
         out.error = fmt::format("save store {}: cannot read key '{}': {}", _file.string(), key, st.error());
         Log::Error("{}", out.error);
@@ -569,10 +636,11 @@ SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell, bool 
         Log::Error("{}", r.error);
         return r;
     };
-    if (!Exec(_db, "BEGIN IMMEDIATE;", error)) return fail(error);
+    if (!RunKept(Begin, error)) return fail(error);
     {
         // An unreadable old value is kept aside before it is replaced.
-        Statement old(_db, "SELECT type, value FROM entries WHERE key = ?1;");
+        int prepared = SQLITE_OK;
+        Statement old(_db, Kept(SelectEntry, prepared), prepared);
         if (!old.ok()) return fail(old.error());
         old.BindText(1, key);
         const int rc = old.Step();
@@ -595,10 +663,8 @@ SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell, bool 
         }
     }
     {
-        Statement put(_db,
-                      "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
-                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value, "
-                      "saved_at = excluded.saved_at;");
+        int prepared = SQLITE_OK;
+        Statement put(_db, Kept(PutEntry, prepared), prepared);
         if (!put.ok()) return fail(put.error());
         put.BindText(1, key);
         put.BindText(2, KindName(cell.kind));
@@ -617,20 +683,17 @@ SaveResult SaveStore::WriteEntry(const std::string& key, const Cell& cell, bool 
         }
         if (put.Step() != SQLITE_DONE) return fail(put.error());
     }
-    // Only a file's commit waits for a disk; the browser build (no threads, and its files are
-    // copied to the browser's storage by the written hook) commits here.
-    if (background && CommitsInBackground && _mode == Mode::ReadWrite && sqlite3_threadsafe() != 0) {
-        try {
-            if (!_committer) _committer = std::make_unique<Committer>();
-            _committer->Start(_db);
+    // Only a file's commit waits for a disk. Without that thread (the browser build, whose
+    // files the written hook copies to the browser's storage) the commit is made here.
+    if (background && CommitsInBackground && _mode == Mode::ReadWrite && sqlite3_threadsafe() != 0)
+        if (Committer* committer = Committer::Shared()) {
+            if (!_job) _job = std::make_unique<CommitJob>();
+            committer->Start(*_job, _db);
             _pending = true;
             _pendingKey = key;
             return {};
-        } catch (const std::system_error&) {
-            _committer.reset();
         }
-    }
-    if (!Exec(_db, "COMMIT;", error)) return fail(error);
+    if (!RunKept(Commit, error)) return fail(error);
     if (_mode == Mode::ReadWrite) NotifyWritten();
     return {};
 }
@@ -639,14 +702,13 @@ SaveResult SaveStore::FinishPending() {
     if (!_pending) return {};
     ONDREL_ASSERT_MAIN_THREAD("the save store");
     _pending = false;
-    std::string error;
-    if (_committer->Wait(error) == SQLITE_OK) {
+    if (_job->committer->Wait(*_job) == SQLITE_OK) {
         if (_mode == Mode::ReadWrite) NotifyWritten();
         return {};
     }
     std::string ignored;
     Exec(_db, "ROLLBACK;", ignored);
-    SaveResult r{fmt::format("save store {}: cannot save key '{}': {}", _file.string(), _pendingKey, error)};
+    SaveResult r{fmt::format("save store {}: cannot save key '{}': {}", _file.string(), _pendingKey, _job->error)};
     Log::Error("{}", r.error);
     return r;
 }

@@ -18,6 +18,7 @@
 #include "engine/save/LoadResult.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Engine {
 
@@ -36,7 +37,7 @@ namespace Engine {
 // memory of what the file holds (mode Memory), so saved progress still shows; new saves last until
 // the program ends and the file is left as it is. Main thread only.
 //
-// SaveInBackground is a Save whose wait for the disk is left to a thread of the store's own, so
+// SaveInBackground is a Save whose wait for the disk is left to a thread the save stores share, so
 // that the frame that records something need not stop for the disk; the save counts once
 // FinishPending says so, and every other use of the store finishes it first.
 class SaveStore {
@@ -88,7 +89,7 @@ public:
     template <typename T>
     SaveResult Save(const std::string& key, const T& value);
     // The change is made at once (every later read sees it) and committed as Save commits it;
-    // only the commit's wait for the disk runs on the store's thread. The save is on the disk
+    // only the commit's wait for the disk runs on the save stores' thread. The save is on the disk
     // when FinishPending returns success. An error found before the commit is returned here.
     template <typename T>
     SaveResult SaveInBackground(const std::string& key, const T& value);
@@ -119,6 +120,7 @@ public:
 
 private:
     class Committer;
+    struct CommitJob;
     struct ReadOutcome {
         bool found = false;
         std::string error;
@@ -134,6 +136,10 @@ private:
     int TryOpen(std::string& error);
     // Runs on a copy in memory of whatever the file holds that can be read.
     void OpenInMemory(const std::string& why);
+    // A statement compiled once for the connection (by the address of its text); null with the
+    // result code in `rc` when it does not compile.
+    sqlite3_stmt* Kept(const char* sql, int& rc);
+    bool RunKept(const char* sql, std::string& error);
     void Close();
     void KeepFileAside();
     std::string NotOpenError() const;
@@ -144,7 +150,8 @@ private:
     Mode _mode = Mode::Closed;
     std::string _openProblem;
     std::optional<std::filesystem::path> _keptAsideFile;
-    std::unique_ptr<Committer> _committer;  // started by the first save left to the background
+    std::vector<std::pair<const char*, sqlite3_stmt*>> _kept;
+    std::unique_ptr<CommitJob> _job;  // the commit left to the background, while pending
     bool _pending = false;
     std::string _pendingKey;
 };
