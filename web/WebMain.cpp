@@ -27,6 +27,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -55,6 +56,8 @@ struct Page {
     // ?stats: the last second's frames, logged and shown over the game once a second.
     bool stats = false;
     Ondrel::App::FrameStats statsWork, statsIntervals;
+    const PhysicsWorld* statsWorld = nullptr;
+    double statsPhysicsSeconds = 0;
     double statsSince = 0;
     // Presses and releases the game's input took, for the test that a touch counts once.
     long presses = 0, releases = 0, taps = 0;
@@ -111,6 +114,19 @@ std::string RenderLine() {
     return scene ? scene->System<RenderSystem>().stats().Summary() : std::string("nothing drawn");
 }
 
+// The physics steps' share of the game's work per frame since the last call (a level's world
+// comes and goes with the level, so a new one starts the count afresh).
+double PhysicsMsPerFrame(long frames) {
+    Scene* scene = Scene::Active();
+    const PhysicsWorld* world = scene ? scene->FindSystem<PhysicsWorld>() : nullptr;
+    const double total = world ? world->stepSeconds() : 0.0;
+    const bool same = world == page.statsWorld && total >= page.statsPhysicsSeconds;
+    const double spent = same ? total - page.statsPhysicsSeconds : total;
+    page.statsWorld = world;
+    page.statsPhysicsSeconds = total;
+    return frames > 0 ? spent * 1000.0 / static_cast<double>(frames) : 0.0;
+}
+
 void ReportStats(double now) {
     using Ondrel::App::FrameStats;
     const double seconds = (now - page.statsSince) / 1000.0;
@@ -118,9 +134,11 @@ void ReportStats(double now) {
     const FrameStats& i = page.statsIntervals;
     const std::string line = fmt::format(
         "frame stats: {:.1f} fps, frames {}, interval mean {:.1f} ms, p95 {:.1f} ms, worst {:.1f} ms; game's work "
-        "mean {:.2f} ms, p95 {:.2f} ms, worst {:.2f} ms; canvas {}x{} (pixel ratio {:.2f}); {}",
+        "mean {:.2f} ms, p95 {:.2f} ms, worst {:.2f} ms, physics {:.2f} ms of it; canvas {}x{} (pixel ratio {:.2f}); "
+        "{}",
         static_cast<double>(i.frames()) / seconds, w.frames(), i.MeanMs(), i.PercentileMs(95), i.WorstMs(), w.MeanMs(),
-        w.PercentileMs(95), w.WorstMs(), Screen::width(), Screen::height(), PixelRatio(), RenderLine());
+        w.PercentileMs(95), w.WorstMs(), PhysicsMsPerFrame(w.frames()), Screen::width(), Screen::height(), PixelRatio(),
+        RenderLine());
     Log::Info("{}", line);
     EM_ASM({ Ondrel.showStats(UTF8ToString($0)); }, line.c_str());
     page.statsWork = {};

@@ -459,7 +459,7 @@ async function faults(browser, base) {
       await waitFor('two more lines', 10, async () => statLines().length >= before + 2);
       const lines = statLines();
       const last = lines[lines.length - 1];
-      const m = /frame stats: ([\d.]+) fps, frames (\d+), interval mean [\d.]+ ms, p95 [\d.]+ ms, worst [\d.]+ ms; game's work mean [\d.]+ ms, p95 [\d.]+ ms, worst [\d.]+ ms; canvas \d+x\d+/.exec(last);
+      const m = /frame stats: ([\d.]+) fps, frames (\d+), interval mean [\d.]+ ms, p95 [\d.]+ ms, worst [\d.]+ ms; game's work mean [\d.]+ ms, p95 [\d.]+ ms, worst [\d.]+ ms, physics [\d.]+ ms of it; canvas \d+x\d+/.exec(last);
       if (!m || !(Number(m[2]) > 0)) throw new Error(`unexpected line: ${last}`);
       const seconds = (Date.now() - t0) / 1000;
       if (seconds < 1.5) throw new Error(`two lines came ${seconds.toFixed(1)} s apart, not one a second`);
