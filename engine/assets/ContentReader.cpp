@@ -137,8 +137,10 @@ private:
 };
 
 ParseCache& Parsed() {
-    static ParseCache cache;
-    return cache;
+    // Never destroyed: freeing every document kept is the largest part of a short run's exit,
+    // and the system takes the memory back at once.
+    static ParseCache* cache = new ParseCache();
+    return *cache;
 }
 
 }  // namespace
