@@ -21,7 +21,7 @@ using namespace Engine;
 namespace {
 
 // The screen box around every mesh drawn under `go`, if any is.
-void AddSight(const Camera& camera, GameObject& go, std::vector<glm::vec4>& out) {
+void AddSight(const Camera::Projection& camera, GameObject& go, std::vector<glm::vec4>& out) {
     if (!go.activeInHierarchy()) return;
     glm::vec4 box{1e9f, 1e9f, -1e9f, -1e9f};
     for (MeshRenderer* r : go.GetComponentsInChildren<MeshRenderer>()) {
@@ -41,8 +41,11 @@ void AddSight(const Camera& camera, GameObject& go, std::vector<glm::vec4>& out)
 
 std::vector<glm::vec4> LevelSights(const Scene& scene) {
     std::vector<glm::vec4> sights;
-    const Camera* camera = Camera::main();
-    if (!camera) return sights;
+    const Camera* main = Camera::main();
+    if (!main) return sights;
+    // Every corner of every box goes through the same view.
+    const Camera::Projection view = main->projection();
+    const Camera::Projection* camera = &view;
     for (Star* star : scene.FindObjectsOfType<Star>()) AddSight(*camera, *star->gameObject(), sights);
     for (Car* car : scene.FindObjectsOfType<Car>()) AddSight(*camera, *car->gameObject(), sights);
     for (FloatObject* piece : scene.FindObjectsOfType<FloatObject>()) AddSight(*camera, *piece->gameObject(), sights);

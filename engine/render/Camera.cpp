@@ -71,23 +71,34 @@ glm::mat4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
-glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    const glm::vec3 local = glm::vec3(worldToCameraMatrix() * glm::vec4(world, 1.0f));
+Camera::Projection Camera::projection() const {
+    Projection p;
+    p._worldToCamera = worldToCameraMatrix();
+    p._orthographic = orthographic;
+    p._orthographicSize = orthographicSize;
+    p._aspect = aspect();
+    if (!orthographic) p._tanHalfFieldOfView = std::tan(glm::radians(fieldOfView) * 0.5f);
+    p._pixelRect = pixelRect();
+    return p;
+}
+
+glm::vec3 Camera::Projection::WorldToViewportPoint(const glm::vec3& world) const {
+    const glm::vec3 local = glm::vec3(_worldToCamera * glm::vec4(world, 1.0f));
     glm::vec2 ndc;
-    if (orthographic) {
-        ndc = glm::vec2(local.x / (orthographicSize * aspect()), local.y / orthographicSize);
+    if (_orthographic) {
+        ndc = glm::vec2(local.x / (_orthographicSize * _aspect), local.y / _orthographicSize);
     } else {
-        const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+        const float t = _tanHalfFieldOfView;
         // A point in the camera's own plane has no projection; keep it finite and far off-screen.
         const float z = std::abs(local.z) < 1e-6f ? (local.z < 0.0f ? -1e-6f : 1e-6f) : local.z;
-        ndc = glm::vec2(local.x / (z * t * aspect()), local.y / (z * t));
+        ndc = glm::vec2(local.x / (z * t * _aspect), local.y / (z * t));
     }
     return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, local.z};
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+glm::vec3 Camera::Projection::WorldToScreenPoint(const glm::vec3& world) const {
     const glm::vec3 v = WorldToViewportPoint(world);
-    const glm::ivec4 r = pixelRect();
+    const glm::ivec4 r = _pixelRect;
     return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 

@@ -41,10 +41,30 @@ public:
     glm::mat4 projectionMatrix() const;
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
-    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    // The camera's view as it stands, for projecting many points: the same arithmetic as
+    // WorldToScreenPoint and WorldToViewportPoint (which use it), without working the camera's
+    // pose and its inverse out again for every point. Out of date once the camera or the
+    // screen changes.
+    class Projection {
+    public:
+        glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+        glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+
+    private:
+        friend class Camera;
+        glm::mat4 _worldToCamera{1.0f};
+        bool _orthographic = false;
+        float _orthographicSize = 0.0f;
+        float _aspect = 1.0f;
+        float _tanHalfFieldOfView = 0.0f;
+        glm::ivec4 _pixelRect{0};
+    };
+    Projection projection() const;
+
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const { return projection().WorldToScreenPoint(world); }
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
     // Viewport points are 0..1 across the camera's rect; z as for screen points.
-    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const { return projection().WorldToViewportPoint(world); }
     // Starts on the near plane.
     Ray ScreenPointToRay(const glm::vec3& screen) const;
     Ray ScreenPointToRay(const glm::vec2& screen) const { return ScreenPointToRay(glm::vec3(screen, 0.0f)); }
