@@ -42,11 +42,14 @@ bool DynamicResolution::AddFrame(double interval) {
 bool DynamicResolution::JudgeWindow() {
     const double span = _windowSum;
     _sinceProbeSeconds += span;
-    auto middle = _window.begin() + static_cast<std::ptrdiff_t>(_window.size() / 2);
-    std::nth_element(_window.begin(), middle, _window.end());
-    const double median = *middle;
+    // The window's mean interval is its frame rate. A display shows frames at its refresh, so a
+    // frame a little late takes two refreshes: a median would call a window on time with up to
+    // half of its frames late. The single worst interval is left out, so that one hitch (a
+    // collection, a first use) does not count against the size.
+    const double worst = *std::max_element(_window.begin(), _window.end());
+    const double typical = _window.size() > 1 ? (span - worst) / static_cast<double>(_window.size() - 1) : span;
 
-    if (median > _set.budgetSeconds) {
+    if (typical > _set.budgetSeconds) {
         _onTimeSeconds = 0;
         // A probe upwards that the next windows find too slow is taken back at once, and that
         // size waits twice as long for its next try.
@@ -58,7 +61,7 @@ bool DynamicResolution::JudgeWindow() {
         _probedScale = 0;
         // The rasteriser's time goes with the pixels, the square of the scale: aim a little
         // under the budget, never more than a third of the pixels at once.
-        const double factor = std::clamp(0.95 * std::sqrt(_set.budgetSeconds / median), std::sqrt(2.0 / 3.0), 0.95);
+        const double factor = std::clamp(0.95 * std::sqrt(_set.budgetSeconds / typical), std::sqrt(2.0 / 3.0), 0.95);
         _scale = std::max(_set.minScale, _scale * factor);
         return true;
     }

@@ -14,8 +14,8 @@ public:
         double budgetSeconds = 1.0 / 55.0;  // the longest frame interval that counts as on time
         double minScale = 0.5;
         double maxScale = 1.0;
-        double windowSeconds = 0.5;    // frames are judged by the median interval of each window
-        int slowWindowsToLower = 2;    // a single slow window (a level loading) changes nothing
+        double windowSeconds = 0.5;    // frames are judged by the mean interval of each window, less its worst
+        int slowWindowsToLower = 3;    // a slow stretch across two windows (a level loading) changes nothing
         double raiseAfterSeconds = 3;  // on time this long before the first probe upwards
         double longestRaiseWaitSeconds = 48;
         double raiseStep = 1.1;

@@ -66,6 +66,40 @@ TEST(DynamicResolutionTest, SettlesJustUnderTheBudgetAndProbesRarely) {
     }
 }
 
+// A display at 60 Hz shows a frame at its next refresh: a rasteriser that is on time for most
+// frames and a little late for the others (its time wanders by a quarter either way, from 0.9 of
+// a refresh at full size) loses a whole refresh for each late one, about 47 fps in all. The size
+// goes down until the frame rate holds the budget.
+TEST(DynamicResolutionTest, FramesLateForTheRefreshLowerTheSize) {
+    DynamicResolution dr;
+    const double refresh = 1.0 / 60;
+    uint32_t seed = 12345;
+    double seconds = 0;
+    // Frames shown over `span` seconds and the refreshes they took; `fixed` holds the full size.
+    auto play = [&](double span, int& frames, int& refreshes, bool fixed = false) {
+        frames = refreshes = 0;
+        for (const double end = seconds + span; seconds < end;) {
+            seed = seed * 1664525u + 1013904223u;
+            const double wander = 1.0 + 0.25 * (2.0 * (seed >> 8) / double(1u << 24) - 1.0);
+            const double scale = fixed ? 1.0 : dr.scale();
+            const double raster = 0.9 * refresh * wander * scale * scale;
+            const double dt = refresh * std::max(1.0, std::ceil(raster / refresh - 1e-9));
+            seconds += dt;
+            if (!fixed) dr.AddFrame(dt);
+            ++frames;
+            refreshes += static_cast<int>(std::lround(dt / refresh));
+        }
+    };
+    int frames = 0, refreshes = 0;
+    play(10, frames, refreshes, true);
+    ASSERT_LT(60.0 * frames / refreshes, 50.0) << "the stand-in display is not late enough to show anything";
+    play(10, frames, refreshes);
+    play(60, frames, refreshes);
+    EXPECT_LT(dr.scale(), 1.0);
+    EXPECT_GT(dr.scale(), 0.8) << "no lower than the late frames need";
+    EXPECT_GE(60.0 * frames / refreshes, 55.0);
+}
+
 TEST(DynamicResolutionTest, ComesBackToFullSizeOnceTheLoadIsGone) {
     DynamicResolution dr;
     Display d{[](double t) { return t < 40 ? 2.0 / 55 : 1.0 / 90; }};
