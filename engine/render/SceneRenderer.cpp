@@ -138,7 +138,7 @@ uint64_t Mix(uint64_t key, const void* data, size_t bytes) {
 constexpr uint64_t MixStart = 1469598103934665603ull;
 }  // namespace
 
-void SceneRenderer::BuildDraws() {
+void SceneRenderer::BuildDraws(const Camera* camera) {
     _draws.clear();
     _members.clear();
     std::map<BatchKey, std::vector<size_t>> groups;
@@ -168,6 +168,14 @@ void SceneRenderer::BuildDraws() {
         if (members.size() < 2) {
             single(_items[members.front()]);
             continue;
+        }
+        // Still ones near to far as the first camera sees them, as they would be drawn on their
+        // own: fewer hidden pixels shaded. (Their order changes only when the camera turns; the
+        // parts of a moving body keep theirs, or each turn of the body would rebuild it.)
+        if (camera && !key.anchor) {
+            const glm::vec3 camPos = camera->transform()->position(), camFwd = camera->transform()->forward();
+            auto depth = [&](size_t i) { return glm::dot(glm::vec3(_items[i].model[3]) - camPos, camFwd); };
+            std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) { return depth(a) < depth(b); });
         }
         uint64_t content = MixStart;
         for (size_t i : members) {
@@ -313,7 +321,7 @@ void SceneRenderer::Render(Scene& scene, const std::vector<Camera*>& cameras, do
     if (timePasses) PassMs();
     Gather(scene);
     _stats.renderers = static_cast<int>(_items.size());
-    BuildDraws();
+    BuildDraws(cameras.empty() ? nullptr : cameras.front());
     if (timePasses) _stats.gatherMs = PassMs();
     ShadowPass();
     if (timePasses) _stats.shadowMs = PassMs();

@@ -116,7 +116,7 @@ private:
     GpuMesh& MeshFor(const std::shared_ptr<const MeshData>& data);
     void Gather(Scene& scene);
     // Puts the gathered renderers into draw calls, batching those that can be.
-    void BuildDraws();
+    void BuildDraws(const Camera* camera);
     void ShadowPass();
     void DrawCasters(bool still);
     void DrawBatch(const Draw& draw);
