@@ -41,7 +41,9 @@ void RenderSystem::Render() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil too, though nothing uses it: a depth-only clear of a depth-stencil buffer is a
+    // masked write per pixel on a software rasteriser.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     std::vector<Camera*> cameras;
     for (Camera* c : scene().FindObjectsOfType<Camera>())

@@ -51,6 +51,11 @@ MeshData WaterBox() {
 
 // Triangles are wound so that cross(b - a, c - a) points outwards; drawn through a left-handed
 // view they turn clockwise on screen. A mirroring transform turns them back.
+// Nothing draws with the stencil, but a depth buffer that holds one clears at memory speed only
+// when both go together (a depth-only clear keeps the stencil bits: a masked write per pixel on a
+// software rasteriser, a fifth of its frame at 1080p).
+constexpr GLbitfield DepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 // Open shapes have no far side: both of their faces cast.
 bool Closed(const MeshRenderer& r) {
     return !r.customMesh && r.mesh != PrimitiveType::Plane && r.mesh != PrimitiveType::Quad;
@@ -378,15 +383,15 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(DepthClear);
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
                          camera.backgroundColor.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | DepthClear);
             break;
         case CameraClearFlags::DepthOnly:
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(DepthClear);
             break;
         case CameraClearFlags::Nothing:
             break;
@@ -496,7 +501,7 @@ void SceneRenderer::DrawCamera(Camera& camera, double seconds) {
 
     // On top: a depth buffer of their own, so they hide only each other.
     if (!onTop.empty()) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(DepthClear);
         _lit.Use();
         for (const Item* item : onTop) DrawLit(*item);
         bool outlined = false;
