@@ -63,12 +63,13 @@ float shadowAt(vec3 n, vec3 l) {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = uShadowBias * (1.0 + 3.0 * (1.0 - clamp(dot(n, l), 0.0, 1.0)));
-    // Four bilinear comparison taps: a soft 4x4 texel edge.
+    // Four bilinear comparison taps: a soft 4x4 texel edge. The map has one level, so the taps
+    // name it and need no derivatives (they are taken inside branches).
     vec2 o = uShadowTexel * 0.75;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
+    float s = textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias), 0.0);
+    s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias), 0.0);
+    s += textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias), 0.0);
+    s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias), 0.0);
     return s * 0.25;
 }
 void main() {
@@ -78,7 +79,8 @@ void main() {
     vec3 v = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorldPos);
     float ndl = dot(n, l);
     float wrap = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);
-    float lit = wrap * (1.0 - uShadowStrength * (1.0 - shadowAt(n, l)));
+    // Turned away from the light, nothing is lit to be shadowed: the taps are skipped.
+    float lit = wrap > 0.0 ? wrap * (1.0 - uShadowStrength * (1.0 - shadowAt(n, l))) : 0.0;
     vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
     float smoothness = vSurface.a;
