@@ -65,6 +65,10 @@ private:
     std::deque<std::string> _indexes;  // stable addresses for the index segments
 };
 
+// The document of `file`, where `key` was resolved to: resolving walks every folder of the path
+// through the system's links, so a key already resolved is not resolved again to be read.
+std::shared_ptr<const json> ReadResolved(const std::string& key, const fs::path& file);
+
 // Each nesting level of templates is one level of recursion here and in the builder.
 constexpr size_t MaxTemplateNesting = 32;
 
@@ -85,12 +89,13 @@ struct Walk {
         if (from.empty()) {
             doc = ContentReader::ReadShared(key, root);
         } else {
+            fs::path file;
             try {
-                AssetKeys::ResolveExisting(key, root);
+                file = AssetKeys::ResolveExisting(key, root);
             } catch (const ContentError& e) {
                 throw ContentError(from, fromPath, "asset '" + key + "': " + e.problem());
             }
-            doc = ContentReader::ReadShared(key, root);
+            doc = ReadResolved(key, file);
         }
         std::vector<Reference> refs;
         Scanner(refs).Scan(*doc);
@@ -143,16 +148,7 @@ ParseCache& Parsed() {
     return *cache;
 }
 
-}  // namespace
-
-bool ContentReader::IsTemplateKey(const std::string& key) {
-    return key.size() > 7 && key.compare(key.size() - 7, 7, ".prefab") == 0;
-}
-
-json ContentReader::ReadJson(const std::string& key, const fs::path& root) { return *ReadShared(key, root); }
-
-std::shared_ptr<const json> ContentReader::ReadShared(const std::string& key, const fs::path& root) {
-    const fs::path file = AssetKeys::ResolveExisting(key, root);
+std::shared_ptr<const json> ReadResolved(const std::string& key, const fs::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw ContentError(key, "", "cannot open the file");
     std::string text(static_cast<size_t>(in.tellg()), '\0');
@@ -168,6 +164,18 @@ std::shared_ptr<const json> ContentReader::ReadShared(const std::string& key, co
     }
     Parsed().Keep(file.string(), std::move(text), doc);
     return doc;
+}
+
+}  // namespace
+
+bool ContentReader::IsTemplateKey(const std::string& key) {
+    return key.size() > 7 && key.compare(key.size() - 7, 7, ".prefab") == 0;
+}
+
+json ContentReader::ReadJson(const std::string& key, const fs::path& root) { return *ReadShared(key, root); }
+
+std::shared_ptr<const json> ContentReader::ReadShared(const std::string& key, const fs::path& root) {
+    return ReadResolved(key, AssetKeys::ResolveExisting(key, root));
 }
 
 std::vector<ParsedFile> ContentReader::ReadWithTemplates(const std::string& key, const fs::path& root) {
