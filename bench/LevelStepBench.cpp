@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsProxy.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/water/WaterForceModel.h"
 #include "engine/water/WaterObject.h"
@@ -37,6 +38,10 @@ using Ondrel::Tools::Solution;
 // the scene with one fixed step in it: frame hooks, the game's code, the physics layer and Bullet.
 // The bare step is stepSimulation plus the water forces. Between steps the copy is given what the
 // game's code decided (motor speeds, steering, kinematic poses), untimed, so it drives alike.
+// Inside its step the copy is also given what the game's code did to each moving body in the
+// game's step: the velocity it set or pushed in (righting torque, drag on the spin, the car's
+// sideways correction, a blast, the engine's spin limit) and whether that kept the body awake,
+// so that the copy simulates the same bodies, contacts and water forces as the game.
 namespace {
 
 constexpr int StepsPerRound = 250;  // five seconds of the drive
@@ -77,6 +82,24 @@ struct Floater {
     std::vector<float> depth, areas;
     std::vector<glm::vec4> normals;
     std::vector<TriangleSpread> spreads;
+};
+
+// What one moving game body was given in one game step, read off the game's world at four
+// moments: after its last step (the velocities Bullet left), before the pre-step hooks (what the
+// frame's code set since), after the hooks (the water's impulses and the motors), and when the
+// step starts (the forces added by the game's code, the spin limit). The copy takes the code's
+// part and makes its own water forces.
+struct Given {
+    btVector3 endV{0, 0, 0}, endW{0, 0, 0};    // after the game's last step
+    btVector3 codeV{0, 0, 0}, codeW{0, 0, 0};  // set since then, up to the hooks
+    btVector3 hookV{0, 0, 0}, hookW{0, 0, 0};  // after the hooks
+    btVector3 pushV{0, 0, 0}, pushW{0, 0, 0};  // added after the hooks
+    int hookState = ACTIVE_TAG;                // activation when the water forces were worked out
+    int startState = ACTIVE_TAG;               // and when the step started
+    btScalar startSleepTime = 0;
+    bool known = false;   // the game body had a step since the copy was made
+    bool fresh = false;   // given this step, not yet taken by the copy
+    bool floats = false;  // has water forces
 };
 
 class BareWorld {
@@ -124,7 +147,13 @@ public:
                 copy->setGravity(body->getGravity());
                 copy->forceActivationState(body->getActivationState());
                 copies[src] = copy.get();
-                _copies.push_back({src, src->getCollisionShape(), copy.get()});
+                int given = -1;
+                if (!body->isStaticOrKinematicObject()) {
+                    given = static_cast<int>(_given.size());
+                    _given.emplace_back();
+                }
+                src->setUserIndex3(given);
+                _copies.push_back({src, src->getCollisionShape(), copy.get(), given});
                 _bodies.push_back(std::move(copy));
             } else {
                 auto copy = std::make_unique<btCollisionObject>();
@@ -155,6 +184,8 @@ public:
                 ws.suctionForceCoefficient = w->suctionForceCoefficient;
                 ws.slamForceCoefficient = w->slamForceCoefficient;
                 ws.skinFrictionCoefficient = w->skinFrictionCoefficient;
+                if (const int given = rb->bulletBody()->getUserIndex3(); given >= 0)
+                    _given[static_cast<size_t>(given)].floats = true;
                 Floater f{it->second, ws, w->finalTorqueCoefficient, mesh, rb->centerOfMass(), {}, {}, {}, {}};
                 f.depth.assign(mesh.vertices.size(), 0.0f);
                 f.areas.assign(mesh.TriangleCount(), 0.0f);
@@ -172,6 +203,47 @@ public:
 
     [[gnu::noinline]] void Step(float dt) { _world.stepSimulation(dt, 0, dt); }
     int AwakeBodies() const { return ::AwakeBodies(_world); }
+    long waterForces() const { return _waterForces; }
+    long gameWaterForces() const { return _gameWaterForces; }
+
+    // Watching the game's world while it steps. The records are kept by the game body's user
+    // index (which the engine leaves unused), so that each moment is one pass over the world's
+    // objects without look-ups: a small cost inside the game's timing.
+    void Watch(btDiscreteDynamicsWorld& game) {
+        _game = &game;
+        s_watched = this;
+        _gameUserInfo = game.getWorldUserInfo();
+        game.setInternalTickCallback(&BareWorld::GamePreTick, _gameUserInfo, true);
+        game.setInternalTickCallback(&BareWorld::GamePostTick, _gameUserInfo, false);
+    }
+    void Unwatch() {
+        _game->setInternalTickCallback(&PhysicsWorldImpl::PreTickCallback, _gameUserInfo, true);
+        _game->setInternalTickCallback(nullptr, _gameUserInfo, false);
+        const btCollisionObjectArray& objects = _game->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) objects[i]->setUserIndex3(-1);
+        s_watched = nullptr;
+    }
+    // Called by a pre-step hook of the game's world that runs after the engine's own ones.
+    void AfterGameHooks() {
+        ForGameBodies([this](Given& g, const btRigidBody& b) {
+            g.hookV = b.getLinearVelocity();
+            g.hookW = b.getAngularVelocity();
+            g.hookState = b.getActivationState();
+            // The water forces the game worked out this step: awake floating bodies over water.
+            const btVector3& com = b.getCenterOfMassPosition();
+            if (g.floats && b.isActive() && _water->SurfaceAt(com.x(), com.z())) ++_gameWaterForces;
+        });
+    }
+    // The largest distance between a game body and its copy now, in metres.
+    double Drift() const {
+        double worst = 0.0;
+        for (const Copy& c : _copies) {
+            if (c.source->isStaticOrKinematicObject()) continue;
+            const btVector3 d = c.source->getWorldTransform().getOrigin() - c.copy->getWorldTransform().getOrigin();
+            worst = std::max(worst, static_cast<double>(d.length()));
+        }
+        return worst;
+    }
     // Between steps, outside the timing: what the game's code decided goes into the copy (the
     // motors' speeds, the wheels' steering, where kinematic bodies are moved), and the copies of
     // what the game removed or reshaped (a blast, a reset) go, as their shapes may be gone.
@@ -197,6 +269,17 @@ public:
         });
         std::erase_if(_copies, [&](const Copy& c) {
             if (live.count(c.source) && c.source->getCollisionShape() == c.shape) {
+                if (c.given >= 0) {
+                    // The copy takes what the game's step gave, then its own water forces.
+                    Given& g = _given[static_cast<size_t>(c.given)];
+                    if (g.fresh) {
+                        auto* body = static_cast<btRigidBody*>(c.copy);
+                        body->setLinearVelocity(body->getLinearVelocity() + g.codeV);
+                        body->setAngularVelocity(body->getAngularVelocity() + g.codeW);
+                        body->forceActivationState(g.hookState);
+                        _pending.push_back({body, static_cast<size_t>(c.given)});
+                    }
+                }
                 if (c.source->isKinematicObject()) c.copy->setWorldTransform(c.source->getWorldTransform());
                 return false;
             }
@@ -207,6 +290,7 @@ public:
                 }
             std::erase_if(_joints, [](const JointCopy& j) { return !j.copy; });
             std::erase_if(_floaters, [&](const Floater& f) { return f.body == c.copy; });
+            if (c.given >= 0 && live.count(c.source)) const_cast<btCollisionObject*>(c.source)->setUserIndex3(-1);
             _world.removeCollisionObject(c.copy);
             c.copy->setCollisionShape(nullptr);
             return true;
@@ -246,6 +330,50 @@ private:
     static void PreTick(btDynamicsWorld* world, btScalar dt) {
         auto* self = static_cast<BareWorld*>(world->getWorldUserInfo());
         for (Floater& f : self->_floaters) self->Float(f, dt);
+        // What the game's code added after its water forces, and whether the body was awake
+        // when the step started, as the game's setting of velocities wakes what it touches.
+        for (const auto& [body, index] : self->_pending) {
+            Given& g = self->_given[index];
+            body->setLinearVelocity(body->getLinearVelocity() + g.pushV);
+            body->setAngularVelocity(body->getAngularVelocity() + g.pushW);
+            body->forceActivationState(g.startState);
+            body->setDeactivationTime(g.startSleepTime);
+            g.fresh = false;
+        }
+        self->_pending.clear();
+    }
+
+    template <typename F>
+    void ForGameBodies(F&& f) {
+        const btCollisionObjectArray& objects = _game->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const int index = objects[i]->getUserIndex3();
+            if (index >= 0) f(_given[static_cast<size_t>(index)], *static_cast<const btRigidBody*>(objects[i]));
+        }
+    }
+
+    static void GamePreTick(btDynamicsWorld* world, btScalar dt) {
+        BareWorld& self = *s_watched;
+        self.ForGameBodies([](Given& g, const btRigidBody& b) {
+            g.codeV = g.known ? b.getLinearVelocity() - g.endV : btVector3(0, 0, 0);
+            g.codeW = g.known ? b.getAngularVelocity() - g.endW : btVector3(0, 0, 0);
+        });
+        PhysicsWorldImpl::PreTickCallback(world, dt);
+        self.ForGameBodies([](Given& g, const btRigidBody& b) {
+            g.pushV = b.getLinearVelocity() - g.hookV;
+            g.pushW = b.getAngularVelocity() - g.hookW;
+            g.startState = b.getActivationState();
+            g.startSleepTime = b.getDeactivationTime();
+            g.fresh = g.known;
+        });
+    }
+
+    static void GamePostTick(btDynamicsWorld*, btScalar) {
+        s_watched->ForGameBodies([](Given& g, const btRigidBody& b) {
+            g.endV = b.getLinearVelocity();
+            g.endW = b.getAngularVelocity();
+            g.known = true;
+        });
     }
 
     // The engine's water forces on a copied body, as WaterObject computes them.
@@ -283,6 +411,7 @@ private:
             }
         }
         f.settings.gravity = -_world.getGravity().y();
+        ++_waterForces;
         const WaterForceResult r = WaterForceModel::Compute(f.settings, state, mesh.vertices, f.depth, mesh.indices,
                                                             f.areas, dt, f.normals, f.spreads);
         if (!r.touching) return;
@@ -296,7 +425,14 @@ private:
         const btCollisionObject* source;
         const btCollisionShape* shape;
         btCollisionObject* copy;
+        int given = -1;  // the moving body's record in _given
     };
+    static inline BareWorld* s_watched = nullptr;
+    btDiscreteDynamicsWorld* _game = nullptr;
+    void* _gameUserInfo = nullptr;
+    std::vector<Given> _given;
+    std::vector<std::pair<btRigidBody*, size_t>> _pending;  // taken by this step's pre-tick
+    long _waterForces = 0, _gameWaterForces = 0;
     struct JointCopy {
         btTypedConstraint* source;
         btTypedConstraint* copy;
@@ -321,9 +457,10 @@ private:
 // copy in turns for StepsPerRound steps. Reported time: the game's mean step; `bareUs` the bare
 // world's; `ratio` the one over the other; `worstUs` the game's costliest step of a round (on a
 // level won within the round, the frame of the win). `awakeGame` and `awakeBare` are the moving
-// bodies each world still simulates, per step: the game's own code (righting torques, drag set
-// on the velocity) keeps pieces awake that the copy, which is not given those pushes, lets
-// sleep, and a sleeping body costs the copy no contacts, solver rows or water forces.
+// bodies each world still simulates, per step, and `waterGame` and `waterBare` the water forces
+// each worked out in a round: the copy is given the game's pushes and wakes, so these match, as a
+// sleeping body costs a world no contacts, solver rows or water forces. `driftCm` is the farthest
+// a copied body got from its game body: the copy steps on its own and must still follow.
 // The argument is the level's number as the player sees it (1-35).
 void BM_LevelStepVsBare(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0)) - 1;
@@ -339,14 +476,20 @@ void BM_LevelStepVsBare(benchmark::State& state) {
     double gameSeconds = 0.0, bareSeconds = 0.0, worstSeconds = 0.0;
     long gameSteps = 0, bareSteps = 0;
     long gameAwake = 0, bareAwake = 0;  // awake bodies summed over the steps
+    long gameWater = 0, bareWater = 0;  // water forces worked out, summed over the steps
+    double drift = 0.0;                 // farthest a copied body got from its game body
     int bodies = 0;
     LevelReplay replay(root);
     replay.atDriveStart = [&](Scene& scene) {
         PhysicsWorld& world = scene.System<PhysicsWorld>();
         long steps = 0;
         double worst = 0.0;
-        const ListenerId counter = world.AddPreStep([&](float) { ++steps; });
         BareWorld bare(scene);
+        bare.Watch(*world.bulletWorld());
+        const ListenerId counter = world.AddPreStep([&](float) {
+            ++steps;
+            bare.AfterGameHooks();
+        });
         bodies = static_cast<int>(world.bodyCount());
         const float dt = Time::fixedDeltaTime();
         for (int i = 0; i < StepsPerRound; ++i) {
@@ -363,8 +506,12 @@ void BM_LevelStepVsBare(benchmark::State& state) {
             bareSeconds += std::chrono::duration<double>(t3 - t2).count();
             gameAwake += AwakeBodies(*world.bulletWorld());
             bareAwake += bare.AwakeBodies();
+            drift = std::max(drift, bare.Drift());
         }
         world.RemovePreStep(counter);
+        bare.Unwatch();
+        gameWater += bare.gameWaterForces();
+        bareWater += bare.waterForces();
         gameSteps += steps;
         bareSteps += StepsPerRound;
         worstSeconds += worst;
@@ -389,6 +536,9 @@ void BM_LevelStepVsBare(benchmark::State& state) {
     state.counters["bodies"] = bodies;
     state.counters["awakeGame"] = static_cast<double>(gameAwake) / static_cast<double>(bareSteps);
     state.counters["awakeBare"] = static_cast<double>(bareAwake) / static_cast<double>(bareSteps);
+    state.counters["waterGame"] = static_cast<double>(gameWater) / static_cast<double>(state.iterations());
+    state.counters["waterBare"] = static_cast<double>(bareWater) / static_cast<double>(state.iterations());
+    state.counters["driftCm"] = drift * 100.0;
 }
 BENCHMARK(BM_LevelStepVsBare)
     ->ArgName("level")
