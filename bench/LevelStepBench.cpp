@@ -95,11 +95,13 @@ struct Given {
     btVector3 hookV{0, 0, 0}, hookW{0, 0, 0};  // after the hooks
     btVector3 pushV{0, 0, 0}, pushW{0, 0, 0};  // added after the hooks
     int hookState = ACTIVE_TAG;                // activation when the water forces were worked out
+    btVector3 hookCom{0, 0, 0};                // and where the body was then
     int startState = ACTIVE_TAG;               // and when the step started
     btScalar startSleepTime = 0;
     bool known = false;   // the game body had a step since the copy was made
     bool fresh = false;   // given this step, not yet taken by the copy
     bool floats = false;  // has water forces
+    bool hooked = false;  // went through the game's hooks since the copy last looked
 };
 
 class BareWorld {
@@ -225,13 +227,12 @@ public:
     }
     // Called by a pre-step hook of the game's world that runs after the engine's own ones.
     void AfterGameHooks() {
-        ForGameBodies([this](Given& g, const btRigidBody& b) {
+        ForGameBodies([](Given& g, const btRigidBody& b) {
             g.hookV = b.getLinearVelocity();
             g.hookW = b.getAngularVelocity();
             g.hookState = b.getActivationState();
-            // The water forces the game worked out this step: awake floating bodies over water.
-            const btVector3& com = b.getCenterOfMassPosition();
-            if (g.floats && b.isActive() && _water->SurfaceAt(com.x(), com.z())) ++_gameWaterForces;
+            g.hookCom = b.getCenterOfMassPosition();
+            g.hooked = true;
         });
     }
     // The largest distance between a game body and its copy now, in metres.
@@ -272,6 +273,11 @@ public:
                 if (c.given >= 0) {
                     // The copy takes what the game's step gave, then its own water forces.
                     Given& g = _given[static_cast<size_t>(c.given)];
+                    // The water forces the game worked out: awake floating bodies over water.
+                    if (g.hooked && g.floats && g.hookState != ISLAND_SLEEPING && g.hookState != DISABLE_SIMULATION &&
+                        _water->SurfaceAt(g.hookCom.x(), g.hookCom.z()))
+                        ++_gameWaterForces;
+                    g.hooked = false;
                     if (g.fresh) {
                         auto* body = static_cast<btRigidBody*>(c.copy);
                         body->setLinearVelocity(body->getLinearVelocity() + g.codeV);
