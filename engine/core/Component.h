@@ -86,12 +86,15 @@ private:
 };
 
 // `c` as a T, or null. A final T is told by its exact type, which costs a comparison where
-// dynamic_cast walks the class tree; lookups of components run in every frame.
+// dynamic_cast walks the class tree; lookups of components run in every frame. The comparison is
+// of the type records' addresses: every component type lives in the one program image (the game,
+// the tools and the tests link the engine statically), where each type has a single record, and
+// comparing by value would compare the types' names as strings whenever the types differ.
 template <typename T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_final_v<T>) {
         const Component& ref = *c;
-        return typeid(ref) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        return &typeid(ref) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }

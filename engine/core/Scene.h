@@ -74,13 +74,14 @@ public:
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
         raw->_scene = this;
-        _systems.push_back({std::type_index(typeid(T)), std::move(owned)});
+        _systems.push_back({&typeid(T), std::move(owned)});
         return *raw;
     }
     template <typename T>
     T* FindSystem() const {
+        // By the type record's address, as ComponentCast does: code asks for systems every step.
         for (auto& [type, sys] : _systems)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+            if (type == &typeid(T)) return static_cast<T*>(sys.get());
         return nullptr;
     }
 
@@ -149,7 +150,7 @@ private:
     std::vector<ObjectRef<Component>> _startQueue;
     std::vector<int64_t> _startQueueFrame;
     std::vector<ObjectRef<Object>> _destroyQueue;
-    std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<SceneSystem>>> _systems;
     // Per frame hook (FixedUpdate, Update, LateUpdate): the indices in _components, in order, of
     // the components that may define it, so that a frame visits those alone. Rebuilt before a
     // pass when components came, were compacted or found to leave the hook undefined.

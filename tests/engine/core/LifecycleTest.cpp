@@ -305,3 +305,27 @@ TEST_F(LifecycleTest, FindsSeeComponentsThatCameWentOrMovedSinceTheLastFind) {
     EXPECT_EQ(scene.FindObjectsOfType<UpdateOnly>().size(), 1u);
     EXPECT_EQ(scene.FindObjectsOfType<Component>(true).size(), 4u + 4u);  // and every transform
 }
+
+// Kinds at namespace scope, not in an unnamed namespace: their type records carry plain names,
+// the case where telling two kinds apart must not come down to their names.
+namespace lookup_kinds {
+struct Left final : Component {};
+struct Right final : Component {};
+struct LeftHanded final : Component {};  // a name that begins like another's
+}  // namespace lookup_kinds
+
+TEST_F(LifecycleTest, LookupOfAFinalKindFindsThatKindAndNoOther) {
+    using namespace lookup_kinds;
+    GameObject* both = scene.CreateGameObject("both");
+    auto* right = both->AddComponent<Right>();
+    auto* left = both->AddComponent<Left>();
+    GameObject* one = scene.CreateGameObject("one");
+    auto* handed = one->AddComponent<LeftHanded>();
+    EXPECT_EQ(both->GetComponent<Left>(), left);
+    EXPECT_EQ(both->GetComponent<Right>(), right);
+    EXPECT_EQ(both->GetComponent<LeftHanded>(), nullptr);
+    EXPECT_EQ(one->GetComponent<Left>(), nullptr);
+    EXPECT_EQ(one->GetComponent<LeftHanded>(), handed);
+    EXPECT_EQ(scene.FindObjectsOfType<Left>().size(), 1u);
+    EXPECT_EQ(scene.FindObjectOfType<LeftHanded>(), handed);
+}

@@ -42,3 +42,22 @@ TEST(SceneSystemTest, SystemsCreatedByAStageHookJoinFromTheNextStage) {
 
 }  // namespace
 }  // namespace Engine
+
+// Kinds outside an unnamed namespace, whose type records carry plain names: each is found as
+// itself, one not made is not found, and asking again makes no second one.
+namespace system_kinds {
+struct Tide : Engine::SceneSystem {};
+struct Tides : Engine::SceneSystem {};
+struct Wind : Engine::SceneSystem {};
+}  // namespace system_kinds
+
+TEST(SceneSystemTest, FindSystemTellsKindsApartAndSystemMakesOneOfEach) {
+    using namespace system_kinds;
+    Engine::Scene scene;
+    Tides& tides = scene.System<Tides>();
+    Tide& tide = scene.System<Tide>();
+    EXPECT_EQ(scene.FindSystem<Tide>(), &tide);
+    EXPECT_EQ(scene.FindSystem<Tides>(), &tides);
+    EXPECT_EQ(scene.FindSystem<Wind>(), nullptr);
+    EXPECT_EQ(&scene.System<Tide>(), &tide);
+}
