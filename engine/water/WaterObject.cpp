@@ -104,6 +104,7 @@ void WaterObject::GenerateSimMesh() {
     WaterForceModel::TriangleNormals(_mesh.vertices, _mesh.indices, _normals);
     WaterForceModel::TriangleSpreads(_mesh.vertices, _mesh.indices, _spreads);
     _last = WaterForceResult{};
+    _lastTouch.known = false;
 }
 
 const SimMesh& WaterObject::simMesh() {
@@ -123,9 +124,15 @@ bool WaterObject::IsTouchingWater() {
     glm::vec2 slope;
     const float h0 = surface->PlaneAt(origin.x, origin.z, slope);
     const glm::quat rotation = transform()->rotation();
+    // The game asks before the step and again after it; a body that has not moved since, under
+    // the same plane, has the same answer, without posing the mesh again.
+    TouchQuery& last = _lastTouch;
+    if (last.known && last.origin == origin && last.rotation == rotation && last.height == h0 && last.slope == slope)
+        return last.touching;
+    last = {true, false, origin, rotation, h0, slope};
     for (const glm::vec3& v : _mesh.vertices) {
         const glm::vec3 p = origin + rotation * v;
-        if (h0 + slope.x * (p.x - origin.x) + slope.y * (p.z - origin.z) - p.y >= 0.0f) return true;
+        if (h0 + slope.x * (p.x - origin.x) + slope.y * (p.z - origin.z) - p.y >= 0.0f) return last.touching = true;
     }
     return false;
 }

@@ -66,6 +66,16 @@ private:
     std::vector<glm::vec4> _normals;  // per triangle, in the object's frame
     std::vector<TriangleSpread> _spreads;
     WaterForceResult _last;
+    // The last IsTouchingWater answer and what it was worked out from.
+    struct TouchQuery {
+        bool known = false;
+        bool touching = false;
+        glm::vec3 origin{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float height = 0.0f;
+        glm::vec2 slope{0.0f};
+    };
+    TouchQuery _lastTouch;
 };
 
 }  // namespace Engine

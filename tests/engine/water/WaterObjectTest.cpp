@@ -36,6 +36,29 @@ TEST_F(WaterObjectTest, TouchesWaterWhenAnyPartOfTheMeshIsAtOrBelowTheSurface) {
     EXPECT_FALSE(wo->IsTouchingWater());
 }
 
+// Asked again without the body moving, the answer still follows everything else it stands on:
+// the body turning in place, the water rising or falling, a new simulation mesh.
+TEST_F(WaterObjectTest, TouchingWaterAskedAgainFollowsTurnsTheWaterAndANewMesh) {
+    GameObject* go = scene.CreateGameObject("Plank");
+    auto* box = go->AddComponent<BoxCollider>();
+    box->size = {2.0f, 0.2f, 0.2f};
+    auto* wo = go->AddComponent<WaterObject>();
+    go->transform()->SetPosition({0.0f, 0.5f, 0.0f});  // lying flat, 0.4 m clear
+    EXPECT_FALSE(wo->IsTouchingWater());
+    EXPECT_FALSE(wo->IsTouchingWater());
+    go->transform()->SetEulerAngles({0.0f, 0.0f, 90.0f});  // on end: its foot 0.5 m under
+    EXPECT_TRUE(wo->IsTouchingWater());
+    go->transform()->SetEulerAngles({0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(wo->IsTouchingWater());
+    water->transform()->SetPosition({0.0f, -4.5f, 0.0f});  // the water rises to y = 0.5
+    EXPECT_TRUE(wo->IsTouchingWater());
+    water->transform()->SetPosition({0.0f, -5.0f, 0.0f});
+    EXPECT_FALSE(wo->IsTouchingWater());
+    box->size = {2.0f, 1.2f, 0.2f};  // reaches 0.1 m below the surface once the mesh is made anew
+    wo->GenerateSimMesh();
+    EXPECT_TRUE(wo->IsTouchingWater());
+}
+
 TEST_F(WaterObjectTest, MassFromVolumeUsesTheSimulationMeshOfAllTheBodysColliders) {
     // A body of two boxes, one on a scaled child; the hull spans both.
     GameObject* go = scene.CreateGameObject("Raft");
