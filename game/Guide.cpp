@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/CameraFraming.h"
-#include "game/LevelSights.h"
 
 namespace Ondrel::Game {
 
@@ -162,7 +161,7 @@ void Guide::PlaceDescription(const Interactable& step) const {
 }
 
 std::vector<glm::vec4> Guide::Blockers(const Interactable& step) const {
-    std::vector<glm::vec4> blockers = LevelSights(gameObject()->scene());
+    std::vector<glm::vec4> blockers = _sights.Get(gameObject()->scene());
     if (const RectTransform* h = step.hollow ? step.hollow->GetComponent<RectTransform>() : nullptr)
         blockers.push_back(Corners(step.hollow->HollowRect(h->frame())));
     for (const auto& ref : keepClearOf)

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectRef.h"
 #include "game/Interactable.h"
+#include "game/LevelSights.h"
 #include "widgets/Singleton.h"
 
 namespace Engine {
@@ -62,6 +63,8 @@ private:
     void HideCurrent();
 
     int32_t _step = 0;
+    // What the text keeps clear of on the level, checked in every frame.
+    mutable LevelSightCache _sights;
 };
 
 }  // namespace Ondrel::Game

@@ -92,6 +92,9 @@ public:
     size_t objectCount() const;
     // Entries of the object and component lists, destroyed ones included until compaction.
     size_t listedCount() const { return _objects.size() + _components.size(); }
+    // Moves on whenever a component joins the scene or the lists are compacted after destroying:
+    // what was found by a scene-wide search stays the answer while it holds.
+    uint64_t componentsVersion() const { return _componentsVersion; }
     // Drops the entries of destroyed objects from the lists. Tick does it every frame; a scene
     // that is never ticked (the one holding loaded templates) does it after destroying.
     void Compact();

@@ -49,6 +49,7 @@ public:
     public:
         glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
         glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+        bool operator==(const Projection&) const = default;
 
     private:
         friend class Camera;
