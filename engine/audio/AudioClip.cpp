@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include <SDL.h>
 
+#include "engine/core/Log.h"
+
 namespace Engine {
 
 namespace {
@@ -17,20 +20,23 @@ std::atomic<uint64_t> nextClipId{1};
 
 std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
+constexpr size_t PlainHeaderBytes = 44;
+
 struct PlainPcm {
     int sampleRate;
     int channels;
-    std::vector<int16_t> samples;
+    size_t frames;
 };
 
 // A file that is exactly a 44-byte header and 16-bit little-endian mono or stereo samples (every
 // sound the game ships) is read here, sample for sample what SDL's reader gives for it, without
 // opening SDL, which loads the window and sound system libraries: headless runs load sounds but
-// never play them. Anything else goes to SDL's reader.
-std::optional<PlainPcm> ReadPlainPcm16(const std::string& path) {
+// never play them. Anything else goes to SDL's reader. Only the header is read: the size of the
+// file vouches for the samples after it.
+std::optional<PlainPcm> ReadPlainPcm16Header(const std::string& path) {
     if constexpr (std::endian::native != std::endian::little) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    unsigned char header[44];
+    unsigned char header[PlainHeaderBytes];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
     auto u16 = [&](int at) { return static_cast<uint32_t>(header[at] | header[at + 1] << 8); };
     auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
@@ -44,9 +50,7 @@ std::optional<PlainPcm> ReadPlainPcm16(const std::string& path) {
         u32(28) != rate * block || u16(34) != 16 || !tag(36, "data") || dataBytes != fileSize - sizeof header ||
         dataBytes == 0 || dataBytes % block != 0)
         return std::nullopt;
-    std::vector<int16_t> samples(dataBytes / sizeof(int16_t));
-    if (!in.read(reinterpret_cast<char*>(samples.data()), dataBytes)) return std::nullopt;
-    return PlainPcm{static_cast<int>(rate), static_cast<int>(channels), std::move(samples)};
+    return PlainPcm{static_cast<int>(rate), static_cast<int>(channels), dataBytes / block};
 }
 
 }  // namespace
@@ -56,8 +60,35 @@ AudioClip::AudioClip(std::string name, std::string path, int sampleRate, int cha
       _path(std::move(path)),
       _sampleRate(sampleRate),
       _channels(channels),
+      _frames(samples.size() / static_cast<size_t>(channels)),
       _samples(std::move(samples)),
       _id(nextClipId++) {}
+
+AudioClip::AudioClip(std::string name, std::string path, int sampleRate, int channels, Unread unread)
+    : _name(std::move(name)),
+      _path(std::move(path)),
+      _sampleRate(sampleRate),
+      _channels(channels),
+      _frames(unread.frames),
+      _unread(true),
+      _id(nextClipId++) {}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (_unread)
+        std::call_once(_read, [this] {
+            std::vector<int16_t> samples(_frames * static_cast<size_t>(_channels));
+            std::ifstream in(_path, std::ios::binary);
+            const auto bytes = static_cast<std::streamsize>(samples.size() * sizeof(int16_t));
+            if (!in.seekg(static_cast<std::streamoff>(PlainHeaderBytes)) ||
+                !in.read(reinterpret_cast<char*>(samples.data()), bytes)) {
+                // Changed or gone since it was loaded: it plays as silence of its length.
+                Log::Error("sound file '{}': its samples can no longer be read; it stays silent", _path);
+                std::fill(samples.begin(), samples.end(), int16_t{0});
+            }
+            _samples = std::move(samples);
+        });
+    return _samples;
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRate, int channels,
                                                   std::vector<int16_t> samples) {
@@ -74,8 +105,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRa
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw AudioClipError(path, "no such file");
-    if (auto pcm = ReadPlainPcm16(path))
-        return std::make_shared<AudioClip>(StemOf(path), path, pcm->sampleRate, pcm->channels, std::move(pcm->samples));
+    if (auto pcm = ReadPlainPcm16Header(path))
+        return std::make_shared<AudioClip>(StemOf(path), path, pcm->sampleRate, pcm->channels, Unread{pcm->frames});
 
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;

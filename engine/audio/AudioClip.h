@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace Engine {
 class AudioClip {
 public:
     // Reads a WAV file (PCM of any width, float or ADPCM; more than two channels are mixed down
-    // to stereo). Throws AudioClipError naming the file and the reason.
+    // to stereo). Throws AudioClipError naming the file and the reason. A plain 16-bit file (every
+    // sound the game ships) is checked whole here but its samples are read on first use: a run
+    // without a sound device never plays them.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
     // A clip from samples already in memory (generated sounds, tests). Throws AudioClipError
     // when the format is unusable.
@@ -26,21 +29,34 @@ public:
     const std::string& path() const { return _path; }
     int sampleRate() const { return _sampleRate; }
     int channels() const { return _channels; }
-    size_t frames() const { return _samples.size() / static_cast<size_t>(_channels); }
+    size_t frames() const { return _frames; }
     // Seconds at pitch 1.
     float length() const { return static_cast<float>(frames()) / static_cast<float>(_sampleRate); }
-    const std::vector<int16_t>& samples() const { return _samples; }
+    // Read from the file on the first call when the load left them there.
+    const std::vector<int16_t>& samples() const;
     // Unique per clip for the whole run (backends key their converted copies by it).
     uint64_t id() const { return _id; }
 
     AudioClip(std::string name, std::string path, int sampleRate, int channels, std::vector<int16_t> samples);
 
 private:
+    // Samples still in the file: `frames` frames after its 44-byte header.
+    struct Unread {
+        size_t frames;
+    };
+
+public:
+    AudioClip(std::string name, std::string path, int sampleRate, int channels, Unread unread);
+
+private:
     std::string _name;
     std::string _path;
     int _sampleRate;
     int _channels;
-    std::vector<int16_t> _samples;
+    size_t _frames;
+    mutable std::once_flag _read;
+    mutable std::vector<int16_t> _samples;
+    bool _unread = false;
     uint64_t _id;
 };
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,34 @@ TEST_F(AudioClipTest, PlainSixteenBitFilesReadAsSdlReadsThem) {
     std::vector<uint8_t> odd = data;
     odd.insert(odd.end(), {0x01, 0x00});
     EXPECT_NO_THROW(AudioClip::LoadWav(Write("odd.wav", Wav(22050, 2, 16, odd))));
+}
+
+// A plain file's samples are read when first asked for (a run without a sound device never asks):
+// its length is known from the load, and they are the file's samples as it was loaded. A file
+// rewritten or removed in between leaves the clip silent for its length rather than playing
+// something else.
+TEST_F(AudioClipTest, PlainFilesAreReadOnFirstUseAndAClipWhoseFileWentIsSilent) {
+    const std::vector<uint8_t> data = {0xFE, 0xFF, 0x03, 0x00, 0xFF, 0x7F, 0x00, 0x80};
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> after;  // done to the file after loading
+        std::vector<int16_t> samples;
+    };
+    const Case cases[] = {
+        {"kept.wav", [](const std::string&) {}, {-2, 3, 32767, -32768}},
+        {"gone.wav", [](const std::string& p) { fs::remove(p); }, {0, 0, 0, 0}},
+        {"cut.wav", [](const std::string& p) { fs::resize_file(p, 46); }, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, Wav(22050, 2, 16, data));
+        auto clip = AudioClip::LoadWav(path);
+        c.after(path);
+        EXPECT_EQ(clip->frames(), 2u);
+        EXPECT_NEAR(clip->length(), 2.0f / 22050.0f, 1e-7f);
+        EXPECT_EQ(clip->samples(), c.samples);
+        EXPECT_EQ(&clip->samples(), &clip->samples());  // read once
+    }
 }
 
 TEST_F(AudioClipTest, BadFilesFailWithAnErrorNamingTheFile) {
