@@ -61,6 +61,8 @@ int UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) 
     _program.Set("uScreen", glm::vec2(static_cast<float>(screenWidth), static_cast<float>(screenHeight)));
     _program.Set("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint bound = 0;  // binding again what is bound is a call a browser pays for all the same
     glBindVertexArray(_vao);
     bool scissor = false;
     for (const UiQuad& q : list.quads) {
@@ -83,15 +85,14 @@ int UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) 
         _program.Set("uColor", q.color);
         _program.Set("uSize", glm::vec2(q.rect.z, q.rect.w));
         _program.Set("uRadius", q.cornerRadius);
-        if (q.image) {
-            glBindTexture(GL_TEXTURE_2D, TextureFor(*q.image));
-            _program.Set("uTextured", 1);
-        } else {
-            // Nothing is sampled, but the unit must not hold the shadow map (a depth texture
-            // compared on read) either: WebGL drops a draw whose sampler does not fit its texture.
-            glBindTexture(GL_TEXTURE_2D, 0);
-            _program.Set("uTextured", 0);
+        // Nothing is sampled without an image, but the unit must not hold the shadow map (a depth
+        // texture compared on read) either: WebGL drops a draw whose sampler does not fit its texture.
+        const GLuint texture = q.image ? TextureFor(*q.image) : 0;
+        if (texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            bound = texture;
         }
+        _program.Set("uTextured", q.image ? 1 : 0);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++draws;
     }
