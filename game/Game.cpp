@@ -368,7 +368,7 @@ Task<> Game::ResetLevel() {
     AdManager::Instance().HideBanner();
     // The next level's template is read while this one loads rather than in the win's frame,
     // which already starts the win's sound, effects and save: the win then finds it loaded.
-    if (currentLevel <= LastLevel - 1) PreLoadLevel(currentLevel + 1, true).Forget();
+    if (fetchNextLevel && currentLevel <= LastLevel - 1) PreLoadLevel(currentLevel + 1, true).Forget();
 }
 
 Task<Game::LevelLoad> Game::LoadLevel(int32_t level) {
@@ -436,7 +436,7 @@ Task<> Game::GameOverAsync(bool win) {
         AnalyticsManager::Instance().SendEvent(AnalyticsNames::LevelEnd, AnalyticsNames::Level,
                                                std::to_string(currentLevel));
         PlaySound(winSound);
-        if (currentLevel <= LastLevel - 1) PreLoadLevel(currentLevel + 1).Forget();
+        if (fetchNextLevel && currentLevel <= LastLevel - 1) PreLoadLevel(currentLevel + 1).Forget();
         if (!_gameLevel) throw ONDREL_LOGIC_ERROR("a win was reported with no level board in play");
         AccountManager::Instance().Account().PassLevel(currentLevel, _gameLevel->StarAmount());
         // A win is kept at once: a game closed or killed before its next pause would lose it.

@@ -71,6 +71,9 @@ public:
     std::shared_ptr<Engine::AudioClip> winSound;
     std::shared_ptr<Engine::AudioClip> loseSound;
     int32_t currentLevel = 0;
+    // Reads the next level's template ahead while this one plays, so that the win finds it
+    // loaded. A run that plays one level and ends (the level checker) has no next level to go to.
+    bool fetchNextLevel = true;
     std::vector<Engine::ObjectRef<Engine::ParticleSystem>> winEffects;
 
     // The car is still being moved back to its start after a reset or a return home.

@@ -20,6 +20,19 @@ double RecordValue(const Widgets::Popup::Popup& popup, const char* key) {
     return WinResult::Number(*record, key, problem).value_or(-1.0);
 }
 
+// A run that plays one level and ends (the level checker) reads no level ahead, neither while
+// the level is in play nor at its win.
+TEST_F(GameTest, WithoutFetchingAheadNoOtherLevelIsRead) {
+    StartGame();
+    game->fetchNextLevel = false;
+    Play(0);
+    Frames(20, 0.1f);
+    EXPECT_FALSE(Assets::IsLoaded(Game::LevelKey(1))) << "fetched in play";
+    game->car()->OnGameOver.Invoke(true);
+    Frames(20, 0.1f);
+    EXPECT_FALSE(Assets::IsLoaded(Game::LevelKey(1))) << "fetched at the win";
+}
+
 TEST_F(GameTest, AWinRecordsTheLevelAndOpensTheWinPopupAfterThePause) {
     StartGame();
     GameLevel* board = Play(0);

@@ -124,6 +124,7 @@ ReplayResult LevelReplay::Run(const Solution& solution, const std::vector<glm::v
     });
 
     game->currentLevel = solution.level;
+    game->fetchNextLevel = false;  // this run ends with this level
     // A level whose content does not load is reported with the content's own error, at once.
     LogCapture log;
     auto loadError = [&]() -> std::optional<std::string> {
