@@ -112,6 +112,8 @@ public:
         btDiscreteDynamicsWorld& game = *scene.System<PhysicsWorld>().bulletWorld();
         _world.setGravity(game.getGravity());
         _world.getSolverInfo() = game.getSolverInfo();
+        // Like the game's world, boxes of objects that never move are not recomputed every step.
+        _world.setForceUpdateAllAabbs(game.getForceUpdateAllAabbs());
         std::unordered_map<const btCollisionObject*, btRigidBody*>& copies = _bodyCopies;
         const btCollisionObjectArray& objects = game.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
