@@ -24,7 +24,7 @@ namespace Ondrel::Game {
 // The player's car: drives itself with a fixed motor torque while the motor runs and brakes
 // otherwise, keeps to the X-Y plane by damping its Z velocity, and reports the end of an
 // attempt: a "Win" trigger gives true, a contact with "Fail" gives false.
-class Car : public Engine::VehicleBase {
+class Car final : public Engine::VehicleBase {
 public:
     static constexpr float IdleVolume = 0.6f;  // engine sound volume (0-1) with the motor off
     // Below this height (m) the car is out of the level for good.

@@ -25,7 +25,7 @@ namespace Ondrel::Game {
 // A piece the player puts on the water. While the finger holds it, it is out of the simulation,
 // follows the finger inside the board's bounds and tests every physics step whether it may be
 // dropped; once placed it floats through the water physics, damps its spin and rights itself.
-class FloatObject : public Engine::Component {
+class FloatObject final : public Engine::Component {
 public:
     enum class TorqueType : int32_t { WorldUp = 0, WorldUpBidirectional = 1 };
     enum class ShapeType : int32_t { Cylinder = 0, Cube = 1, Sphere = 2 };

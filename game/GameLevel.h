@@ -24,7 +24,7 @@ class Star;
 // creates the object of the current icon, moves it with the finger, places or refuses it when a
 // finger goes up, shows the tips, counts the stars and drives the first tutorial steps. One
 // board lives as long as one attempt.
-class GameLevel : public Engine::Component {
+class GameLevel final : public Engine::Component {
 public:
     // Tray icons in the order their objects must be used; icon i creates object i.
     std::vector<Engine::ObjectRef<FloatObjectIcon>> floatObjectIcons;

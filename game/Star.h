@@ -14,7 +14,7 @@ namespace Ondrel::Game {
 
 // A collectable of the level: it spins in place and is collected once by whatever first enters
 // its trigger, which removes it, tells the board and plays its sound.
-class Star : public Engine::Component {
+class Star final : public Engine::Component {
 public:
     // Degrees per second about the star's own up axis.
     static constexpr float SpinSpeed = 30.0f;
