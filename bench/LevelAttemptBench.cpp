@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/StoredSolution.h"
 #include "tools/levels/LevelReplay.h"
 #include "tools/levels/Solution.h"
 
@@ -18,16 +19,6 @@ using Ondrel::Tools::ReplayResult;
 using Ondrel::Tools::Solution;
 
 namespace {
-
-bool LoadSolution(benchmark::State& state, int level, Solution& out) {
-    try {
-        out = Solution::Load(std::filesystem::path(ONDREL_BENCH_CONTENT_ROOT) / Solution::Key(level));
-        return true;
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return false;
-    }
-}
 
 // The attempt's own clock (what the level's timer reads when the car gets there) over the wall
 // time it took: how many times faster than real time attempts play.
@@ -43,7 +34,7 @@ void ReportRealTimeMultiple(benchmark::State& state, double gameSeconds, double 
 // (they also leave out the save store's disk flushes for their throwaway records; this does not).
 void BM_LevelAttempt(benchmark::State& state) {
     Solution solution;
-    if (!LoadSolution(state, static_cast<int>(state.range(0)), solution)) return;
+    if (!Ondrel::Bench::LoadStoredSolution(state, static_cast<int>(state.range(0)), solution)) return;
     const LevelReplay replay(ONDREL_BENCH_CONTENT_ROOT);
     replay.Run(solution);  // the first attempt of a process also reads every file
     double gameSeconds = 0.0, wallSeconds = 0.0;
@@ -66,7 +57,7 @@ BENCHMARK(BM_LevelAttempt)->ArgName("level")->Arg(0)->Arg(11)->Arg(34)->Unit(ben
 void BM_LevelCheckProcess(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     Solution solution;
-    if (!LoadSolution(state, level, solution)) return;
+    if (!Ondrel::Bench::LoadStoredSolution(state, level, solution)) return;
     const ReplayResult r = LevelReplay(ONDREL_BENCH_CONTENT_ROOT).Run(solution);
     if (!r.problem.empty() || !r.won) {
         state.SkipWithError(r.problem.empty() ? "the stored line did not win" : r.problem.c_str());

@@ -6,6 +6,7 @@
 
 #include "engine/render/Gl.h"
 
+#include "bench/StoredSolution.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -35,12 +36,7 @@ void BM_LevelRenderFrame(benchmark::State& state) {
     const bool reuse = state.range(4) != 0;
     const std::filesystem::path root = ONDREL_BENCH_CONTENT_ROOT;
     Solution solution;
-    try {
-        solution = Solution::Load(root / Solution::Key(level));
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    if (!Ondrel::Bench::LoadStoredSolution(state, level, solution)) return;
     LevelReplay replay(root);
     replay.screenSize = {static_cast<int>(state.range(1)), static_cast<int>(state.range(2))};
     std::string problem, label;

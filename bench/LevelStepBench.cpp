@@ -11,6 +11,7 @@
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/StoredSolution.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -474,12 +475,7 @@ void BM_LevelStepVsBare(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0)) - 1;
     const std::filesystem::path root = ONDREL_BENCH_CONTENT_ROOT;
     Solution solution;
-    try {
-        solution = Solution::Load(root / Solution::Key(level));
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    if (!Ondrel::Bench::LoadStoredSolution(state, level, solution)) return;
     using Clock = std::chrono::steady_clock;
     double gameSeconds = 0.0, bareSeconds = 0.0, worstSeconds = 0.0;
     long gameSteps = 0, bareSteps = 0;

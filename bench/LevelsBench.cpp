@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "bench/StoredSolution.h"
 #include "tools/levels/LevelReplay.h"
 #include "tools/levels/Solution.h"
 
@@ -20,12 +21,7 @@ void BM_LevelDriveFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const std::filesystem::path root = ONDREL_BENCH_CONTENT_ROOT;
     Solution solution;
-    try {
-        solution = Solution::Load(root / Solution::Key(level));
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    if (!Ondrel::Bench::LoadStoredSolution(state, level, solution)) return;
     const LevelReplay replay(root);
     double worst = 0.0, stepSeconds = 0.0;
     long steps = 0;
