@@ -81,10 +81,14 @@ void Transform::InvalidateWorld() {
     for (Transform* c : _children) c->InvalidateWorld();
 }
 
+glm::mat4 Transform::localToParentMatrix() const {
+    return glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+           glm::scale(glm::mat4(1.0f), _localScale);
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
     if (!_matrixValid) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                          glm::scale(glm::mat4(1.0f), _localScale);
+        const glm::mat4 local = localToParentMatrix();
         _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
         _matrixValid = true;
     }

@@ -107,9 +107,7 @@ void SceneRenderer::Gather(Scene& scene) {
         GpuMesh* mesh = &MeshFor(data);
         const Transform* t = r->transform();
         const glm::mat4 model = t->localToWorldMatrix();
-        // The same product the transform makes of its own values.
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t->localPosition()) *
-                                glm::mat4_cast(t->localRotation()) * glm::scale(glm::mat4(1.0f), t->localScale());
+        const glm::mat4 local = t->localToParentMatrix();
         auto [entry, added] = _tracks.try_emplace(r, Track{model, local, t->parent(), mesh, 0, 0, _frame});
         Track& k = entry->second;
         if (!added) {
