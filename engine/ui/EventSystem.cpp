@@ -93,12 +93,16 @@ bool EventSystem::HandToScroll(Finger& f) {
     if (pressed) {
         // The control lets go, as if the finger had left it: no click follows.
         _presses.erase(f.serial);
-        if (pressed->_pressCount > 0) --pressed->_pressCount;
-        pressed->RefreshTint();
-        Scene::SafeCall([&] { pressed->OnPointerUp(f); });
+        LetGo(*pressed, f);
     }
     if (ScrollRect* w = held.Get()) Scene::SafeCall([&] { w->BeginDrag(f); });
     return true;
+}
+
+void EventSystem::LetGo(Selectable& s, Finger& f) {
+    if (s._pressCount > 0) --s._pressCount;
+    s.RefreshTint();
+    Scene::SafeCall([&] { s.OnPointerUp(f); });
 }
 
 void EventSystem::OnDown(Finger& f) {
@@ -132,9 +136,7 @@ void EventSystem::OnUp(Finger& f) {
     _presses.erase(it);
     Selectable* s = ref.Get();
     if (!s) return;
-    if (s->_pressCount > 0) --s->_pressCount;
-    s->RefreshTint();
-    Scene::SafeCall([&] { s->OnPointerUp(f); });
+    LetGo(*s, f);
     if (ref && !f.cancelled && ControlAt(f.screenPosition) == s && s->IsInteractable())
         Scene::SafeCall([&] { s->OnPointerClick(f); });
 }

@@ -51,6 +51,8 @@ private:
     ScrollRect* ScrollAt(glm::vec2 screenPoint) const;
     // Hands a finger that moved far enough to its scrolling window; false while it stays a press.
     bool HandToScroll(Finger& f);
+    // The press of `f` on `s` ends: its tint and its pointer-up, no click.
+    static void LetGo(Selectable& s, Finger& f);
     void OnDown(Finger& f);
     void OnMove(Finger& f);
     void OnUp(Finger& f);
