@@ -71,16 +71,15 @@ GlProgram::Slot& GlProgram::SlotFor(std::string_view name) {
     return _uniforms.emplace(std::move(key), slot).first->second;
 }
 
-bool GlProgram::Changed(std::string_view name, const void* data, size_t bytes) {
+const GlProgram::Slot* GlProgram::Changed(std::string_view name, const void* data, size_t bytes) {
     Slot& slot = SlotFor(name);
     // A uniform the driver optimised away takes nothing.
-    if (slot.location < 0) return false;
-    if (slot.bytes == bytes && std::memcmp(slot.value, data, bytes) == 0) return false;
+    if (slot.location < 0) return nullptr;
+    if (slot.bytes == bytes && std::memcmp(slot.value, data, bytes) == 0) return nullptr;
     std::memcpy(slot.value, data, bytes);
     slot.bytes = static_cast<unsigned char>(bytes);
-    _last = &slot;
     ++uniformCalls;
-    return true;
+    return &slot;
 }
 
 }  // namespace Engine

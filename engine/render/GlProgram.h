@@ -25,25 +25,25 @@ public:
     void Use() const { glUseProgram(_program); }
     GLint Uniform(std::string_view name) { return SlotFor(name).location; }
     void Set(std::string_view name, float v) {
-        if (Changed(name, &v, sizeof v)) glUniform1f(_last->location, v);
+        if (const Slot* slot = Changed(name, &v, sizeof v)) glUniform1f(slot->location, v);
     }
     void Set(std::string_view name, int v) {
-        if (Changed(name, &v, sizeof v)) glUniform1i(_last->location, v);
+        if (const Slot* slot = Changed(name, &v, sizeof v)) glUniform1i(slot->location, v);
     }
     void Set(std::string_view name, const glm::vec2& v) {
-        if (Changed(name, &v, sizeof v)) glUniform2fv(_last->location, 1, &v.x);
+        if (const Slot* slot = Changed(name, &v, sizeof v)) glUniform2fv(slot->location, 1, &v.x);
     }
     void Set(std::string_view name, const glm::vec3& v) {
-        if (Changed(name, &v, sizeof v)) glUniform3fv(_last->location, 1, &v.x);
+        if (const Slot* slot = Changed(name, &v, sizeof v)) glUniform3fv(slot->location, 1, &v.x);
     }
     void Set(std::string_view name, const glm::vec4& v) {
-        if (Changed(name, &v, sizeof v)) glUniform4fv(_last->location, 1, &v.x);
+        if (const Slot* slot = Changed(name, &v, sizeof v)) glUniform4fv(slot->location, 1, &v.x);
     }
     void Set(std::string_view name, const glm::mat3& m) {
-        if (Changed(name, &m, sizeof m)) glUniformMatrix3fv(_last->location, 1, GL_FALSE, &m[0][0]);
+        if (const Slot* slot = Changed(name, &m, sizeof m)) glUniformMatrix3fv(slot->location, 1, GL_FALSE, &m[0][0]);
     }
     void Set(std::string_view name, const glm::mat4& m) {
-        if (Changed(name, &m, sizeof m)) glUniformMatrix4fv(_last->location, 1, GL_FALSE, &m[0][0]);
+        if (const Slot* slot = Changed(name, &m, sizeof m)) glUniformMatrix4fv(slot->location, 1, GL_FALSE, &m[0][0]);
     }
 
 private:
@@ -59,15 +59,14 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     Slot& SlotFor(std::string_view name);
-    // Whether `bytes` differ from what the uniform holds; if so they are kept as its value and
-    // _last points at its slot for the call that follows.
-    bool Changed(std::string_view name, const void* data, size_t bytes);
+    // The uniform's slot when `bytes` differ from what it holds (they are kept as its value);
+    // null when they do not, or when the driver optimised the uniform away.
+    const Slot* Changed(std::string_view name, const void* data, size_t bytes);
     GLuint Compile(GLenum stage, const char* source);
 
     std::string _name;
     GLuint _program = 0;
     std::unordered_map<std::string, Slot, NameHash, std::equal_to<>> _uniforms;
-    Slot* _last = nullptr;
 };
 
 }  // namespace Engine
